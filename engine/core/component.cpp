@@ -1,0 +1,83 @@
+#include "engine/core/component.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return game_object_->transform(); }
+
+const std::string& Component::name() const { return game_object_->name(); }
+
+void Component::SetName(std::string name) { game_object_->SetName(std::move(name)); }
+
+Behaviour::~Behaviour() {
+  if (Runtime::HasCurrent()) {
+    Runtime& rt = Runtime::Current();
+    rt.UnregisterUpdate(this);
+    rt.routines().StopAll(owner_key());
+    rt.invokes().CancelAll(owner_key());
+    std::erase(rt.start_queue_, this);
+  }
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  Lifecycle::EnabledChanged(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject() != nullptr && gameObject()->activeInHierarchy();
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+  return StartCoroutine(std::string(), std::move(routine));
+}
+
+RoutineHandle Behaviour::StartCoroutine(std::string name, Routine routine) {
+  if (gameObject() == nullptr || !gameObject()->activeInHierarchy() || destroying_) {
+    Log::Warning("Coroutine couldn't be started because the game object '" +
+                 (gameObject() ? gameObject()->name() : std::string("?")) + "' is inactive");
+    return {};
+  }
+  return Runtime::Current().routines().Start(owner_key(), std::move(routine), std::move(name));
+}
+
+void Behaviour::StopCoroutine(const RoutineHandle& handle) {
+  Runtime::Current().routines().Stop(handle);
+}
+
+void Behaviour::StopCoroutine(std::string_view name) {
+  Runtime::Current().routines().StopByName(owner_key(), name);
+}
+
+void Behaviour::StopAllCoroutines() { Runtime::Current().routines().StopAll(owner_key()); }
+
+void Behaviour::Invoke(std::string name, std::function<void()> fn, float delay) {
+  Runtime::Current().invokes().Invoke(owner_key(), std::move(name), std::move(fn), delay);
+}
+
+void Behaviour::InvokeRepeating(std::string name, std::function<void()> fn, float delay,
+                                float period) {
+  Runtime::Current().invokes().InvokeRepeating(owner_key(), std::move(name), std::move(fn), delay,
+                                               period);
+}
+
+void Behaviour::CancelInvoke() { Runtime::Current().invokes().CancelAll(owner_key()); }
+
+void Behaviour::CancelInvoke(std::string_view name) {
+  Runtime::Current().invokes().Cancel(owner_key(), name);
+}
+
+bool Behaviour::IsInvoking() const { return Runtime::Current().invokes().IsInvoking(owner_key()); }
+
+bool Behaviour::IsInvoking(std::string_view name) const {
+  return Runtime::Current().invokes().IsInvoking(owner_key(), name);
+}
+
+}  // namespace engine

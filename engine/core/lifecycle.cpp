@@ -1,0 +1,191 @@
+#include "engine/core/lifecycle.h"
+
+#include <exception>
+#include <typeinfo>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+namespace {
+
+// A fault in one component's step is logged and the frame goes on, as players expect of a
+// game that keeps running.
+template <class Fn>
+void Guarded(Component* c, const char* step, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(step) + " of " + typeid(*c).name() + " on \"" + c->name() +
+               "\" failed: " + e.what());
+  }
+}
+
+bool ParentActive(const GameObject* go) {
+  const Transform* parent = go->transform()->parent();
+  if (parent != nullptr) return parent->gameObject()->activeInHierarchy();
+  return go->scene() != nullptr;
+}
+
+}  // namespace
+
+void Lifecycle::SetSceneRecursive(GameObject* go, Scene* scene) {
+  go->scene_ = scene;
+  for (const auto& child : go->transform()->children()) SetSceneRecursive(child.get(), scene);
+}
+
+void Lifecycle::RefreshActive(GameObject* root) {
+  RefreshActive(std::vector<GameObject*>{root});
+}
+
+void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
+  struct Change {
+    Ref<GameObject> go;
+    bool active;
+  };
+  std::vector<Change> changes;
+  auto walk = [&changes](GameObject* go, bool parent_active, bool is_root, auto& self) -> void {
+    const bool now = parent_active && go->active_self_ && go->scene_ != nullptr && !go->destroying_;
+    if (now == go->active_in_hierarchy_) {
+      if (!is_root) return;  // nothing below can have changed
+    } else {
+      go->active_in_hierarchy_ = now;
+      changes.push_back({go, now});
+    }
+    for (const auto& child : go->transform()->children()) self(child.get(), now, false, self);
+  };
+  for (GameObject* root : roots) walk(root, ParentActive(root), true, walk);
+
+  Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
+  for (Change& change : changes) {
+    GameObject* go = change.go.get();
+    if (go == nullptr || go->active_in_hierarchy_ != change.active) continue;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      if (change.active) {
+        ComponentAdded(c);
+      } else {
+        if (c->enable_called_) {
+          c->enable_called_ = false;
+          if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && rt) rt->UnregisterUpdate(b);
+          Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+        }
+        // Routines end for good when their object goes inactive.
+        if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && rt) {
+          rt->routines().StopAll(b->owner_key());
+        }
+      }
+      if (!change.go.alive() || go->active_in_hierarchy_ != change.active) break;
+    }
+  }
+}
+
+void Lifecycle::ComponentAdded(Component* c) {
+  GameObject* go = c->gameObject();
+  if (c->destroying_ || go == nullptr || !go->active_in_hierarchy_) return;
+  Ref<Component> alive(c);
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Guarded(c, "Awake", [c] { c->Awake(); });
+    if (!alive.alive()) return;
+  }
+  if (go->active_in_hierarchy_ && c->enabledForLifecycle() && !c->enable_called_ &&
+      !c->destroying_) {
+    c->enable_called_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      Runtime& rt = Runtime::Current();
+      rt.RegisterUpdate(b);
+      if (!b->started_) rt.QueueStart(b);
+    }
+    Guarded(c, "OnEnable", [c] { c->OnEnable(); });
+  }
+}
+
+void Lifecycle::EnabledChanged(Behaviour* b) {
+  GameObject* go = b->gameObject();
+  if (go == nullptr || !go->active_in_hierarchy_ || b->destroying_) return;
+  if (b->enabled_) {
+    ComponentAdded(b);
+  } else if (b->enable_called_) {
+    b->enable_called_ = false;
+    Runtime::Current().UnregisterUpdate(b);
+    Guarded(b, "OnDisable", [b] { b->OnDisable(); });
+  }
+}
+
+void Lifecycle::DestroyComponent(Component* c) {
+  if (c->destroying_) return;
+  if (dynamic_cast<Transform*>(c) != nullptr) {
+    Log::Error("Can't destroy the Transform of \"" + c->name() + "\"; destroy the object instead");
+    return;
+  }
+  c->destroying_ = true;
+  c->MarkDestroyPending();
+  Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (c->enable_called_) {
+    c->enable_called_ = false;
+    if (b && rt) rt->UnregisterUpdate(b);
+    Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+  }
+  if (b && rt) {
+    rt->routines().StopAll(b->owner_key());
+    rt->invokes().CancelAll(b->owner_key());
+  }
+  if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+  GameObject* go = c->gameObject();
+  c->control()->alive = false;
+  std::erase_if(go->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void Lifecycle::DestroyGameObject(GameObject* go) {
+  if (go->destroying_) return;
+  std::vector<GameObject*> subtree;
+  go->ForEachInSubtree([&subtree](GameObject* o) {
+    if (!o->destroying_) subtree.push_back(o);
+  });
+  for (GameObject* o : subtree) {
+    o->destroying_ = true;
+    o->MarkDestroyPending();
+  }
+  Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
+  // Everything is disabled before anything is destroyed.
+  for (GameObject* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      c->destroying_ = true;
+      if (c->enable_called_) {
+        c->enable_called_ = false;
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && rt) rt->UnregisterUpdate(b);
+        Guarded(c, "OnDisable", [c] { c->OnDisable(); });
+      }
+    }
+    o->active_in_hierarchy_ = false;
+  }
+  for (GameObject* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (auto* b = dynamic_cast<Behaviour*>(c); b && rt) {
+        rt->routines().StopAll(b->owner_key());
+        rt->invokes().CancelAll(b->owner_key());
+      }
+      if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+  }
+  // Handles read as none from here on, before any destructor runs.
+  for (GameObject* o : subtree) {
+    for (const auto& c : o->components_) c->control()->alive = false;
+    o->control()->alive = false;
+  }
+  std::unique_ptr<GameObject> owned;
+  if (Transform* parent = go->transform()->parent()) {
+    owned = parent->DetachChild(go);
+  } else if (go->scene_ != nullptr) {
+    owned = go->scene_->DetachRoot(go);
+  }
+  owned.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// Transform: placement of a GameObject and its place in the hierarchy. It owns the child objects.
+// World placement composes parent translation, rotation and scale; world values are cached and
+// recomputed when the transform or an ancestor changes.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+ public:
+  Transform();
+  ~Transform() override;
+
+  // --- placement ---
+  Vec3 localPosition() const { return local_position_; }
+  void SetLocalPosition(const Vec3& p);
+  Quat localRotation() const { return local_rotation_; }
+  void SetLocalRotation(const Quat& q);
+  Vec3 localEulerAngles() const { return EulerFromRotation(local_rotation_); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(RotationFromEuler(degrees)); }
+  Vec3 localScale() const { return local_scale_; }
+  void SetLocalScale(const Vec3& s);
+
+  Vec3 position() const;
+  void SetPosition(const Vec3& p);
+  Quat rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const { return EulerFromRotation(rotation()); }
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(RotationFromEuler(degrees)); }
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  Vec3 forward() const { return rotation() * vec3::forward; }
+  Vec3 right() const { return rotation() * vec3::right; }
+  Vec3 up() const { return rotation() * vec3::up; }
+
+  void Translate(const Vec3& delta, Space relativeTo = Space::Self);
+  void Rotate(const Vec3& eulerDegrees, Space relativeTo = Space::Self);
+  void LookAt(const Vec3& worldTarget, const Vec3& worldUp = vec3::up);
+
+  const Mat4& localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const;
+
+  // --- hierarchy ---
+  Transform* parent() const { return parent_; }
+  Transform* root() const;
+  // Moves this object under `parent` (none: to the root of its scene). With worldPositionStays
+  // the world placement is kept, else the local one.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child by name or by a relative path "a/b/c"; inactive children count.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  // For loaders: appends a detached hierarchy as the last child of this (detached) object.
+  void AdoptDetachedChild(std::unique_ptr<GameObject> child);
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Lifecycle;
+  friend class Runtime;
+
+  void MarkDirty();
+  std::unique_ptr<GameObject> DetachChild(GameObject* child);
+  void AttachChild(std::unique_ptr<GameObject> child, int index = -1);
+
+  Vec3 local_position_{0.0f};
+  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 local_scale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  mutable Mat4 local_to_world_{1.0f};
+  mutable bool dirty_ = true;
+};
+
+}  // namespace engine
