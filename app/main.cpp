@@ -1,6 +1,101 @@
+// The burrow executable. Until the windowed driver lands every run is headless: a fixed step of
+// 1/60 s, the engine log on the console.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("burrow");
+#include "app/headless_demo.h"
+#include "app/options.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/data/content_error.h"
+#include "engine/storage/data_dir.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/storage/save_store.h"
+#include "game/register_types.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kDefaultFrames = 600;
+
+bool HasDisplay() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != '\0') return true;
+  }
+  return false;
+}
+
+std::string ContentDir(const Options& o) {
+  if (o.contentDir) return *o.contentDir;
+  if (const char* env = std::getenv("BURROW_CONTENT_DIR"); env != nullptr && *env != '\0') {
+    return env;
+  }
+  return BURROW_CONTENT_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<Options> parsed =
+      ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::fprintf(stderr, "burrow: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  const Options& opt = *parsed;
+  if (opt.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  engine::Log::AddSink(&engine::Log::PrintToConsole);
+  const std::string content = ContentDir(opt);
+  if (!std::filesystem::is_directory(content)) {
+    std::fprintf(stderr, "burrow: the content folder %s does not exist\n", content.c_str());
+    return 2;
+  }
+  engine::Runtime rt(content);
+  const std::filesystem::path data_dir = engine::ResolveDataDir(opt.dataDir);
+  rt.app().persistentDataPath = data_dir.string();
+  engine::PlayerPrefs::Install(engine::SaveStore::Open(engine::SaveStoreFile(data_dir)));
+  if (opt.seed) rt.random().InitState(*opt.seed);
+
+  RegisterGameTypes();
+  HeadlessDemo::Register();
+
+  std::string scene = opt.scene.value_or("");
+  if (scene.empty()) {
+    scene = (std::filesystem::path(content) / "scenes" / "demo.scene.json").string();
+    if (!opt.headless && HasDisplay()) {
+      std::puts("Burrow's window is not built yet: running the headless demo instead.");
+    } else if (!opt.headless) {
+      std::puts("No display found: running the headless demo. Burrow's window needs a desktop "
+                "with a display.");
+    }
+  }
+
+  try {
+    rt.scenes().LoadSceneFileNow(scene);
+  } catch (const engine::ContentError& e) {
+    engine::Log::Error(e.what());
+    std::fprintf(stderr, "burrow: can't start, the scene %s could not be loaded\n", scene.c_str());
+    return 1;
+  }
+
+  const int frames = opt.frames.value_or(kDefaultFrames);
+  int stepped = 0;
+  while (stepped < frames && !rt.app().quitRequested) {
+    rt.Step(kStep);
+    ++stepped;
+  }
+  engine::PlayerPrefs::Save();
+  engine::Log::Info("Headless run finished after " + std::to_string(stepped) + " frames");
   return 0;
 }

@@ -63,7 +63,17 @@ void Log::RemoveSink(int id) {
 
 void Log::PrintToConsole(const LogEntry& entry) {
   std::FILE* out = entry.level == LogLevel::Info ? stdout : stderr;
-  std::fprintf(out, "[%s] %s\n", LogLevelName(entry.level), entry.message.c_str());
+  // One message, one line: embedded line breaks are shown, not obeyed.
+  std::string line;
+  line.reserve(entry.message.size());
+  for (char c : entry.message) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  std::fprintf(out, "[%s] %s\n", LogLevelName(entry.level), line.c_str());
   std::fflush(out);
 }
 

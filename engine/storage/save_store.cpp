@@ -620,6 +620,9 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
     return std::unique_ptr<SaveStore>(new SaveStore(std::move(impl)));
   };
 
+  if (file.empty()) {
+    return inMemory("no file name given");
+  }
   std::error_code ec;
   if (file.has_parent_path()) {
     std::filesystem::create_directories(file.parent_path(), ec);

@@ -1,0 +1,75 @@
+#include "app/options.h"
+
+#include <charconv>
+
+const char* const kUsage =
+    "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
+    "              [--data-dir DIR] [--content DIR]\n"
+    "  --headless     run without a window (the default when there is no display)\n"
+    "  --scene FILE   run this scene file instead of the game's start scene\n"
+    "  --frames N     stop after N frames of 1/60 s\n"
+    "  --seed N       seed the random generator\n"
+    "  --data-dir DIR keep the save in DIR (else BURROW_DATA_DIR, else ~/.local/share/burrow)\n"
+    "  --content DIR  read scenes and resources from DIR\n";
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--scene") {
+      const std::string* v = value("a scene file");
+      if (!v) return std::nullopt;
+      o.scene = *v;
+    } else if (a == "--frames") {
+      const std::string* v = value("a number of frames");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!ParseNumber(*v, n) || n < 0) {
+        error = "--frames needs a whole number of frames, 0 or more, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--seed") {
+      const std::string* v = value("a number");
+      if (!v) return std::nullopt;
+      unsigned long long n = 0;
+      if (!ParseNumber(*v, n)) {
+        error = "--seed needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--data-dir") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      o.dataDir = *v;
+    } else if (a == "--content") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      o.contentDir = *v;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}

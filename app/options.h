@@ -1,0 +1,21 @@
+// Command line of the burrow executable.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::optional<std::string> scene;  // a scene file to run instead of the game
+  std::optional<int> frames;         // stop after this many frames
+  std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;
+  std::optional<unsigned long long> seed;
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns the message to print instead.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;

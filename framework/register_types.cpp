@@ -1,0 +1,4 @@
+#include "framework/register_types.h"
+
+// The framework's scene components register here as they arrive (scene flow, audio, tips …).
+void RegisterFrameworkTypes() {}

@@ -1,0 +1,73 @@
+// The burrow executable, run as a player or a test script would run it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/options.h"
+
+namespace {
+
+struct RunResult {
+  int exit_code;
+  std::string output;
+};
+
+RunResult Burrow(const std::string& args) {
+  const std::string data = ::testing::TempDir() + "/driver-data";
+  const std::string cmd =
+      std::string(BURROW_BINARY) + " --data-dir '" + data + "' " + args + " 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p) != nullptr) r.output += buf.data();
+  const int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(DriverTest, HeadlessSceneRunsForItsFramesAndPrintsTheLog) {
+  const RunResult r = Burrow("--headless --scene " + std::string(BURROW_TEST_FIXTURES) +
+                       "/scenes/one.scene.json --frames 5 --content " +
+                       std::string(BURROW_TEST_FIXTURES));
+  // The fixture scene names test-only components, so the game's registry refuses it.
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("unknown component type \"Recorder\""), std::string::npos) << r.output;
+}
+
+TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {
+  const RunResult r = Burrow("--headless --frames 90 --seed 3");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("[info] Scene loaded: demo"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("built a floor of 576 blocks"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("dug block"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("finished after 90 frames"), std::string::npos) << r.output;
+}
+
+TEST(DriverTest, BadArgumentsExitWithTwo) {
+  for (const char* args : {"--frames", "--frames -3", "--bogus", "--seed x"}) {
+    const RunResult r = Burrow(args);
+    EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
+    EXPECT_NE(r.output.find("usage: burrow"), std::string::npos) << args;
+  }
+}
+
+TEST(OptionsTest, ParsesEveryOption) {
+  std::string error;
+  const auto o = ParseOptions({"--headless", "--scene", "a.scene.json", "--frames", "12", "--seed",
+                               "9", "--data-dir", "/tmp/x", "--content", "/c"},
+                              error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->scene, "a.scene.json");
+  EXPECT_EQ(o->frames, 12);
+  EXPECT_EQ(o->seed, 9u);
+  EXPECT_EQ(o->dataDir, "/tmp/x");
+  EXPECT_EQ(o->contentDir, "/c");
+}
+
+}  // namespace
