@@ -44,8 +44,9 @@ void HeadlessDemo::Start() {
     for (int j = 0; j < ny; ++j) {
       for (int k = 0; k < nz; ++k) {
         engine::GameObject* go = engine::Instantiate(
-            block.get(), engine::Vec3(s + 0.5f * static_cast<float>(i), s + 0.5f * static_cast<float>(j),
-                                      s + 0.5f * static_cast<float>(k)),
+            block.get(),
+            engine::Vec3(s + 0.5f * static_cast<float>(i), s + 0.5f * static_cast<float>(j),
+                         s + 0.5f * static_cast<float>(k)),
             engine::kIdentityRotation);
         go->transform()->SetParent(par);
         go->SetName("Block");

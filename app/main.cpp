@@ -16,6 +16,8 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
+#include "game/data/game_config.h"
+#include "game/data/item_config.h"
 #include "game/register_types.h"
 
 namespace {
@@ -69,6 +71,14 @@ int main(int argc, char** argv) {
 
   RegisterGameTypes();
   HeadlessDemo::Register();
+  // The game reads both configuration assets without checking: without them it does not start.
+  if (ItemConfig::Instance() == nullptr || GameConfig::Instance() == nullptr) {
+    std::fprintf(stderr,
+                 "burrow: can't start, ItemConfig.json or GameConfig.json in %s/resources is "
+                 "missing or broken\n",
+                 content.c_str());
+    return 1;
+  }
 
   std::string scene = opt.scene.value_or("");
   if (scene.empty()) {
@@ -76,8 +86,9 @@ int main(int argc, char** argv) {
     if (!opt.headless && HasDisplay()) {
       std::puts("Burrow's window is not built yet: running the headless demo instead.");
     } else if (!opt.headless) {
-      std::puts("No display found: running the headless demo. Burrow's window needs a desktop "
-                "with a display.");
+      std::puts(
+          "No display found: running the headless demo. Burrow's window needs a desktop "
+          "with a display.");
     }
   }
 

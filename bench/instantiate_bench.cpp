@@ -19,11 +19,12 @@ void BM_Instantiate576Blocks(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) {
       for (int j = 0; j < 12; ++j) {
         for (int k = 0; k < 6; ++k) {
-          engine::GameObject* go = engine::Instantiate(
-              block, engine::Vec3(-1.75f + 0.5f * static_cast<float>(i),
-                                  -1.75f + 0.5f * static_cast<float>(j),
-                                  -1.75f + 0.5f * static_cast<float>(k)),
-              engine::kIdentityRotation);
+          engine::GameObject* go =
+              engine::Instantiate(block,
+                                  engine::Vec3(-1.75f + 0.5f * static_cast<float>(i),
+                                               -1.75f + 0.5f * static_cast<float>(j),
+                                               -1.75f + 0.5f * static_cast<float>(k)),
+                                  engine::kIdentityRotation);
           go->transform()->SetParent(par->transform());
           go->SetName("Block");
         }
@@ -46,8 +47,10 @@ void BM_FrameWith576IdleBlocks(benchmark::State& state) {
     state.SkipWithError("Demo/DemoBlock template missing");
     return;
   }
-  for (int i = 0; i < 576; ++i) engine::Instantiate(block);
-  for (auto _ : state) rt.Step(1.0 / 60.0);
+  for (int i = 0; i < 576; ++i)
+    engine::Instantiate(block);
+  for (auto _ : state)
+    rt.Step(1.0 / 60.0);
 }
 BENCHMARK(BM_FrameWith576IdleBlocks)->Unit(benchmark::kMicrosecond);
 

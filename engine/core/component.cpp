@@ -9,11 +9,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return game_object_->transform(); }
+Transform* Component::transform() const {
+  return game_object_->transform();
+}
 
-const std::string& Component::name() const { return game_object_->name(); }
+const std::string& Component::name() const {
+  return game_object_->name();
+}
 
-void Component::SetName(std::string name) { game_object_->SetName(std::move(name)); }
+void Component::SetName(std::string name) {
+  game_object_->SetName(std::move(name));
+}
 
 Behaviour::~Behaviour() {
   if (Runtime::HasCurrent()) {
@@ -56,7 +62,9 @@ void Behaviour::StopCoroutine(std::string_view name) {
   Runtime::Current().routines().StopByName(owner_key(), name);
 }
 
-void Behaviour::StopAllCoroutines() { Runtime::Current().routines().StopAll(owner_key()); }
+void Behaviour::StopAllCoroutines() {
+  Runtime::Current().routines().StopAll(owner_key());
+}
 
 void Behaviour::Invoke(std::string name, std::function<void()> fn, float delay) {
   Runtime::Current().invokes().Invoke(owner_key(), std::move(name), std::move(fn), delay);
@@ -68,13 +76,17 @@ void Behaviour::InvokeRepeating(std::string name, std::function<void()> fn, floa
                                                period);
 }
 
-void Behaviour::CancelInvoke() { Runtime::Current().invokes().CancelAll(owner_key()); }
+void Behaviour::CancelInvoke() {
+  Runtime::Current().invokes().CancelAll(owner_key());
+}
 
 void Behaviour::CancelInvoke(std::string_view name) {
   Runtime::Current().invokes().Cancel(owner_key(), name);
 }
 
-bool Behaviour::IsInvoking() const { return Runtime::Current().invokes().IsInvoking(owner_key()); }
+bool Behaviour::IsInvoking() const {
+  return Runtime::Current().invokes().IsInvoking(owner_key());
+}
 
 bool Behaviour::IsInvoking(std::string_view name) const {
   return Runtime::Current().invokes().IsInvoking(owner_key(), name);

@@ -19,7 +19,8 @@ GameObject::~GameObject() {
   // Children (owned by the Transform) go before the other components, parent last.
   std::vector<std::unique_ptr<GameObject>> children = std::move(transform_->children_);
   children.clear();
-  while (components_.size() > 1) components_.pop_back();
+  while (components_.size() > 1)
+    components_.pop_back();
   components_.clear();
 }
 
@@ -69,7 +70,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::ForEachInSubtree(const std::function<void(GameObject*)>& fn) {
   fn(this);
-  for (const auto& child : transform_->children_) child->ForEachInSubtree(fn);
+  for (const auto& child : transform_->children_)
+    child->ForEachInSubtree(fn);
 }
 
 namespace {

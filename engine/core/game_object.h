@@ -94,8 +94,8 @@ GameObject* Instantiate(const GameObject* original, const Vec3& position, const 
                         Transform* parent = nullptr);
 // Copies the component's object and returns the copy's matching component.
 template <class T>
-  requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* original,
+                                                        Transform* parent = nullptr) {
   if (original == nullptr) return nullptr;
   const GameObject* go = original->gameObject();
   GameObject* copy = parent ? Instantiate(go, parent, true) : Instantiate(go);
@@ -143,8 +143,10 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
   std::vector<T*> out;
   auto walk = [&](const GameObject* go, auto& self) -> void {
     if (!includeInactive && !go->active_in_hierarchy_ && !go->isTemplate()) return;
-    for (T* t : go->GetComponents<T>()) out.push_back(t);
-    for (const auto& child : go->transform_->children()) self(child.get(), self);
+    for (T* t : go->GetComponents<T>())
+      out.push_back(t);
+    for (const auto& child : go->transform_->children())
+      self(child.get(), self);
   };
   walk(this, walk);
   return out;

@@ -12,7 +12,9 @@ void InputState::KeyEvent(KeyCode key, bool pressed) {
   }
 }
 
-void InputState::SetPointerPosition(const Vec2& screenPosition) { pointer_ = screenPosition; }
+void InputState::SetPointerPosition(const Vec2& screenPosition) {
+  pointer_ = screenPosition;
+}
 
 void InputState::BeginFrame() {
   down_.clear();
@@ -35,18 +37,40 @@ void InputState::BeginFrame() {
 }
 
 namespace {
-const InputState& S() { return Runtime::Current().input(); }
+const InputState& S() {
+  return Runtime::Current().input();
+}
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return S().GetKey(key); }
-bool Input::GetKeyDown(KeyCode key) { return S().GetKeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return S().GetKeyUp(key); }
-bool Input::GetMouseButton(int button) { return S().GetMouseButton(button); }
-bool Input::GetMouseButtonDown(int button) { return S().GetMouseButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return S().GetMouseButtonUp(button); }
-Vec2 Input::mousePosition() { return S().mousePosition(); }
-int Input::touchCount() { return S().touchCount(); }
-Touch Input::GetTouch(int index) { return S().GetTouch(index); }
-Vec3 Input::acceleration() { return S().acceleration(); }
+bool Input::GetKey(KeyCode key) {
+  return S().GetKey(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+  return S().GetKeyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+  return S().GetKeyUp(key);
+}
+bool Input::GetMouseButton(int button) {
+  return S().GetMouseButton(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+  return S().GetMouseButtonDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+  return S().GetMouseButtonUp(button);
+}
+Vec2 Input::mousePosition() {
+  return S().mousePosition();
+}
+int Input::touchCount() {
+  return S().touchCount();
+}
+Touch Input::GetTouch(int index) {
+  return S().GetTouch(index);
+}
+Vec3 Input::acceleration() {
+  return S().acceleration();
+}
 
 }  // namespace engine

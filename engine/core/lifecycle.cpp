@@ -33,7 +33,8 @@ bool ParentActive(const GameObject* go) {
 
 void Lifecycle::SetSceneRecursive(GameObject* go, Scene* scene) {
   go->scene_ = scene;
-  for (const auto& child : go->transform()->children()) SetSceneRecursive(child.get(), scene);
+  for (const auto& child : go->transform()->children())
+    SetSceneRecursive(child.get(), scene);
 }
 
 void Lifecycle::RefreshActive(GameObject* root) {
@@ -54,9 +55,11 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
       go->active_in_hierarchy_ = now;
       changes.push_back({go, now});
     }
-    for (const auto& child : go->transform()->children()) self(child.get(), now, false, self);
+    for (const auto& child : go->transform()->children())
+      self(child.get(), now, false, self);
   };
-  for (GameObject* root : roots) walk(root, ParentActive(root), true, walk);
+  for (GameObject* root : roots)
+    walk(root, ParentActive(root), true, walk);
 
   Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
   for (Change& change : changes) {
@@ -176,7 +179,8 @@ void Lifecycle::DestroyGameObject(GameObject* go) {
   }
   // Handles read as none from here on, before any destructor runs.
   for (GameObject* o : subtree) {
-    for (const auto& c : o->components_) c->control()->alive = false;
+    for (const auto& c : o->components_)
+      c->control()->alive = false;
     o->control()->alive = false;
   }
   std::unique_ptr<GameObject> owned;

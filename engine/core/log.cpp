@@ -44,7 +44,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     sinks = s.sinks;  // a sink may add or remove sinks
   }
   const LogEntry entry{level, std::string(message)};
-  for (const SinkSlot& slot : sinks) slot.sink(entry);
+  for (const SinkSlot& slot : sinks)
+    slot.sink(entry);
 }
 
 int Log::AddSink(Sink sink) {
@@ -80,9 +81,13 @@ void Log::PrintToConsole(const LogEntry& entry) {
 LogCapture::LogCapture()
     : sink_id_(Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); })) {}
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(sink_id_);
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
   int n = 0;

@@ -23,13 +23,15 @@ void ThrowDeadReference(const std::type_info& type) {
 
 Object::Object() : control_(std::make_shared<detail::ObjectControl>()), id_(g_next_id++) {}
 
-Object::~Object() { control_->alive = false; }
+Object::~Object() {
+  control_->alive = false;
+}
 
 void Object::Destroy(Object* obj, float delay) {
   if (obj == nullptr || !obj->control_->alive) return;
   if (!Runtime::HasCurrent()) return;
-  if (auto* go = dynamic_cast<GameObject*>(obj); go != nullptr && go->isTemplate() &&
-                                                  go->transform()->parent() == nullptr) {
+  if (auto* go = dynamic_cast<GameObject*>(obj);
+      go != nullptr && go->isTemplate() && go->transform()->parent() == nullptr) {
     Log::Error("Destroying a template is not allowed: \"" + go->name() + "\"");
     return;
   }

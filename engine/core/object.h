@@ -69,11 +69,10 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: implicit like a pointer
+  Ref(std::nullptr_t) {}                                        // NOLINT: implicit like a pointer
   Ref(T* p) : ptr_(p), control_(p ? p->control() : nullptr) {}  // NOLINT: implicit like a pointer
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
 
   bool alive() const { return control_ && control_->alive; }
   explicit operator bool() const { return alive(); }

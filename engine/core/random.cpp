@@ -12,13 +12,16 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
 // xoshiro256**: small, fast, and the same sequence on every platform for a given seed.
 void RandomGenerator::InitState(std::uint64_t seed) {
-  for (auto& s : s_) s = SplitMix(seed);
+  for (auto& s : s_)
+    s = SplitMix(seed);
 }
 
 std::uint64_t RandomGenerator::Next() {
@@ -39,7 +42,8 @@ int RandomGenerator::Range(int min, int max) {
   // Rejection keeps every value equally likely.
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t r = Next();
-  while (r >= limit) r = Next();
+  while (r >= limit)
+    r = Next();
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
 }
 
@@ -48,11 +52,21 @@ float RandomGenerator::value() {
   return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1u);
 }
 
-float RandomGenerator::Range(float min, float max) { return min + (max - min) * value(); }
+float RandomGenerator::Range(float min, float max) {
+  return min + (max - min) * value();
+}
 
-void Random::InitState(std::uint64_t seed) { Runtime::Current().random().InitState(seed); }
-int Random::Range(int min, int max) { return Runtime::Current().random().Range(min, max); }
-float Random::Range(float min, float max) { return Runtime::Current().random().Range(min, max); }
-float Random::value() { return Runtime::Current().random().value(); }
+void Random::InitState(std::uint64_t seed) {
+  Runtime::Current().random().InitState(seed);
+}
+int Random::Range(int min, int max) {
+  return Runtime::Current().random().Range(min, max);
+}
+float Random::Range(float min, float max) {
+  return Runtime::Current().random().Range(min, max);
+}
+float Random::value() {
+  return Runtime::Current().random().value();
+}
 
 }  // namespace engine

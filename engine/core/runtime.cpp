@@ -27,8 +27,7 @@ void GuardedStep(Behaviour* b, const char* step, Fn&& fn) {
 }  // namespace
 
 Runtime::Runtime(std::string contentDir)
-    : scenes_(std::make_unique<SceneManager>()),
-      resources_(std::make_unique<Resources>()) {
+    : scenes_(std::make_unique<SceneManager>()), resources_(std::make_unique<Resources>()) {
   previous_ = g_current;
   g_current = this;
   if (!contentDir.empty()) {
@@ -49,7 +48,9 @@ Runtime& Runtime::Current() {
   return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+  return g_current != nullptr;
+}
 
 void Runtime::Shutdown() {
   scenes_->UnloadAll();
@@ -76,7 +77,8 @@ void Runtime::RunHooks(Phase phase) {
   for (const Hook& h : hooks_) {
     if (h.phase == phase) due.push_back(h.fn);
   }
-  for (auto& fn : due) fn();
+  for (auto& fn : due)
+    fn();
 }
 
 void Runtime::RegisterUpdate(Behaviour* b) {
@@ -135,7 +137,8 @@ void Runtime::RunUpdates(bool late) {
 }
 
 void Runtime::ScheduleDestroy(Object* obj, float delay) {
-  destroys_.push_back({obj->control(), obj, clock_.time() + static_cast<double>(std::max(0.0f, delay))});
+  destroys_.push_back(
+      {obj->control(), obj, clock_.time() + static_cast<double>(std::max(0.0f, delay))});
 }
 
 void Runtime::RunDestroys() {
@@ -179,7 +182,8 @@ void Runtime::Step(double dt) {
 }
 
 void Runtime::StepFrames(int n, double dt) {
-  for (int i = 0; i < n; ++i) Step(dt);
+  for (int i = 0; i < n; ++i)
+    Step(dt);
 }
 
 void Runtime::StepSeconds(double seconds, double dt) {

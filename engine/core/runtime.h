@@ -14,8 +14,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/input.h"
-#include "engine/core/object.h"
 #include "engine/core/invoke.h"
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"

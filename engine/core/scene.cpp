@@ -32,7 +32,8 @@ Scene::~Scene() = default;
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
   out.reserve(roots_.size());
-  for (const auto& r : roots_) out.push_back(r.get());
+  for (const auto& r : roots_)
+    out.push_back(r.get());
   return out;
 }
 
@@ -55,15 +56,16 @@ void Scene::AttachRoot(std::unique_ptr<GameObject> go, int index) {
   }
 }
 
-SceneManager::SceneManager()
-    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", "", -1)) {
+SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", "", -1)) {
   scenes_.push_back(std::make_unique<Scene>("Untitled", "", -1));
   active_ = scenes_.back().get();
 }
 
 SceneManager::~SceneManager() = default;
 
-void SceneManager::SetBuildList(std::vector<std::string> files) { build_list_ = std::move(files); }
+void SceneManager::SetBuildList(std::vector<std::string> files) {
+  build_list_ = std::move(files);
+}
 
 std::string SceneManager::SceneNameAt(int buildIndex) const {
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) return {};
@@ -103,7 +105,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   if (index < 0) {
     auto op = std::make_shared<AsyncOperation>();
     op->done_ = true;
-    op->error_ = "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build list";
+    op->error_ =
+        "Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build list";
     Log::Error(op->error_);
     return op;
   }
@@ -150,8 +153,10 @@ Scene* SceneManager::DoLoad(const std::string& file, int buildIndex, LoadSceneMo
   std::vector<std::unique_ptr<GameObject>> roots = LoadSceneObjects(file);
   if (mode == LoadSceneMode::Single) {
     std::vector<Scene*> old;
-    for (const auto& s : scenes_) old.push_back(s.get());
-    for (Scene* s : old) UnloadScene(s);
+    for (const auto& s : scenes_)
+      old.push_back(s.get());
+    for (Scene* s : old)
+      UnloadScene(s);
   }
   scenes_.push_back(std::make_unique<Scene>(SceneNameFromFile(file), file, buildIndex));
   Scene* scene = scenes_.back().get();
@@ -167,13 +172,15 @@ Scene* SceneManager::DoLoad(const std::string& file, int buildIndex, LoadSceneMo
   Lifecycle::RefreshActive(attached);
   Log::Info("Scene loaded: " + scene->name());
   auto handlers = loaded_handlers_;
-  for (auto& [id, fn] : handlers) fn(scene, mode);
+  for (auto& [id, fn] : handlers)
+    fn(scene, mode);
   return scene;
 }
 
 void SceneManager::UnloadScene(Scene* scene) {
   std::vector<Ref<GameObject>> roots;
-  for (GameObject* go : scene->GetRootGameObjects()) roots.emplace_back(go);
+  for (GameObject* go : scene->GetRootGameObjects())
+    roots.emplace_back(go);
   for (Ref<GameObject>& r : roots) {
     if (GameObject* go = r.get()) Lifecycle::DestroyGameObject(go);
   }
@@ -209,10 +216,13 @@ void SceneManager::RemoveSceneLoaded(int id) {
 void SceneManager::UnloadAll() {
   pending_.clear();
   std::vector<Scene*> all;
-  for (const auto& s : scenes_) all.push_back(s.get());
-  for (Scene* s : all) UnloadScene(s);
+  for (const auto& s : scenes_)
+    all.push_back(s.get());
+  for (Scene* s : all)
+    UnloadScene(s);
   std::vector<Ref<GameObject>> roots;
-  for (GameObject* go : persistent_->GetRootGameObjects()) roots.emplace_back(go);
+  for (GameObject* go : persistent_->GetRootGameObjects())
+    roots.emplace_back(go);
   for (Ref<GameObject>& r : roots) {
     if (GameObject* go = r.get()) Lifecycle::DestroyGameObject(go);
   }

@@ -20,17 +20,37 @@ double Clock::realtimeSinceStartup() const {
 }
 
 namespace {
-const Clock& C() { return Runtime::Current().clock(); }
+const Clock& C() {
+  return Runtime::Current().clock();
+}
 }  // namespace
 
-float Time::time() { return static_cast<float>(C().time()); }
-float Time::deltaTime() { return static_cast<float>(C().deltaTime()); }
-float Time::unscaledTime() { return static_cast<float>(C().unscaledTime()); }
-float Time::unscaledDeltaTime() { return static_cast<float>(C().unscaledDeltaTime()); }
-float Time::realtimeSinceStartup() { return static_cast<float>(C().realtimeSinceStartup()); }
-std::int64_t Time::frameCount() { return C().frameCount(); }
-float Time::timeScale() { return static_cast<float>(C().timeScale()); }
-double Time::timeAsDouble() { return C().time(); }
-double Time::unscaledTimeAsDouble() { return C().unscaledTime(); }
+float Time::time() {
+  return static_cast<float>(C().time());
+}
+float Time::deltaTime() {
+  return static_cast<float>(C().deltaTime());
+}
+float Time::unscaledTime() {
+  return static_cast<float>(C().unscaledTime());
+}
+float Time::unscaledDeltaTime() {
+  return static_cast<float>(C().unscaledDeltaTime());
+}
+float Time::realtimeSinceStartup() {
+  return static_cast<float>(C().realtimeSinceStartup());
+}
+std::int64_t Time::frameCount() {
+  return C().frameCount();
+}
+float Time::timeScale() {
+  return static_cast<float>(C().timeScale());
+}
+double Time::timeAsDouble() {
+  return C().time();
+}
+double Time::unscaledTimeAsDouble() {
+  return C().unscaledTime();
+}
 
 }  // namespace engine

@@ -35,7 +35,8 @@ Transform::~Transform() = default;
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
-  for (const auto& child : children_) child->transform()->MarkDirty();
+  for (const auto& child : children_)
+    child->transform()->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -62,9 +63,13 @@ const Mat4& Transform::localToWorldMatrix() const {
   return local_to_world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+  return Vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vec3& p) {
   if (parent_ == nullptr) {
@@ -130,7 +135,8 @@ Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
 
 Transform* Transform::root() const {
   const Transform* t = this;
-  while (t->parent_ != nullptr) t = t->parent_;
+  while (t->parent_ != nullptr)
+    t = t->parent_;
   return const_cast<Transform*>(t);
 }
 
@@ -178,7 +184,9 @@ void Transform::SetSiblingIndex(int index) {
   list->insert(list->begin() + to, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* current = this;

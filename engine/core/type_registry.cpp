@@ -27,7 +27,9 @@ LoadContext::Scope::Scope(LoadContext& ctx, std::size_t index)
   ctx_.place += "/" + std::to_string(index);
 }
 
-LoadContext::Scope::~Scope() { ctx_.place.resize(saved_); }
+LoadContext::Scope::~Scope() {
+  ctx_.place.resize(saved_);
+}
 
 // --- codec helpers ---
 
@@ -37,7 +39,8 @@ namespace {
 void CheckKeys(const Json& j, LoadContext& ctx, std::initializer_list<const char*> allowed) {
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
-    for (const char* a : allowed) ok = ok || it.key() == a;
+    for (const char* a : allowed)
+      ok = ok || it.key() == a;
     if (!ok) {
       LoadContext::Scope s(ctx, it.key());
       ctx.Fail("unknown key \"" + it.key() + "\" in a reference");
@@ -64,7 +67,8 @@ GameObject* TemplateAt(const Json& j, LoadContext& ctx) {
 }  // namespace
 
 GameObject* ResolveObject(const Json& j, LoadContext& ctx) {
-  if (!j.is_object()) ctx.Fail("expected a reference { \"object\": \"Path\" } or { \"template\": \"Path\" }");
+  if (!j.is_object())
+    ctx.Fail("expected a reference { \"object\": \"Path\" } or { \"template\": \"Path\" }");
   CheckKeys(j, ctx, {"object", "template"});
   if (j.contains("object")) {
     LoadContext::Scope s(ctx, "object");
@@ -91,8 +95,9 @@ Component* ResolveComponent(const Json& j, LoadContext& ctx, const std::type_inf
   } else {
     ctx.Fail("expected a reference { \"object\": \"Path\" }");
   }
-  const std::string wanted =
-      j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+  const std::string wanted = j.contains("component") && j["component"].is_string()
+                                 ? j["component"].get<std::string>()
+                                 : "";
   for (const auto& c : go->components()) {
     if (!matches(c.get())) continue;
     if (!wanted.empty()) {
@@ -139,9 +144,9 @@ Color ParseColor(const Json& j, LoadContext& ctx) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     unsigned r = 0, g = 0, b = 0, a = 255;
-    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                    (s.size() == 9 &&
-                     std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+    const bool ok =
+        (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
     if (ok) {
       return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
               static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
@@ -177,7 +182,8 @@ void TypeRegistry::Add(TypeInfo info, std::string_view base) {
                              "\" is not registered");
     }
     std::vector<FieldOf<Object>> fields = b->fields;
-    for (auto& f : info.fields) fields.push_back(std::move(f));
+    for (auto& f : info.fields)
+      fields.push_back(std::move(f));
     info.fields = std::move(fields);
   }
   auto owned = std::make_unique<TypeInfo>(std::move(info));

@@ -92,14 +92,17 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::values;
+};
 
 // Records (value types such as HovelInfo) describe their fields with a static Describe.
 template <class R>
 class FieldBuilder;
 template <class R>
-concept DescribedRecord =
-    std::is_class_v<R> && requires(FieldBuilder<R>& b) { R::Describe(b); };
+concept DescribedRecord = std::is_class_v<R> && requires(FieldBuilder<R>& b) {
+  R::Describe(b);
+};
 
 template <class T>
 struct FieldOf {
@@ -124,8 +127,7 @@ struct FieldCodec<bool> : PlainCopy<bool> {
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> : PlainCopy<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> : PlainCopy<T> {
   static void Load(T& v, const Json& j, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail("expected a whole number");
     v = j.get<T>();
@@ -134,7 +136,7 @@ struct FieldCodec<T> : PlainCopy<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldCodec<T> : PlainCopy<T> {
   static void Load(T& v, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
@@ -165,7 +167,8 @@ struct VecCodec {
   template <class V>
   static Json Save(const V& v) {
     Json out = Json::array();
-    for (int i = 0; i < N; ++i) out.push_back(v[i]);
+    for (int i = 0; i < N; ++i)
+      out.push_back(v[i]);
     return out;
   }
 };
@@ -180,7 +183,9 @@ struct FieldCodec<Vec4> : VecCodec<4>, PlainCopy<Vec4> {};
 // Colours: [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> : PlainCopy<Color> {
-  static void Load(Color& v, const Json& j, LoadContext& ctx) { v = field_detail::ParseColor(j, ctx); }
+  static void Load(Color& v, const Json& j, LoadContext& ctx) {
+    v = field_detail::ParseColor(j, ctx);
+  }
   static Json Save(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
@@ -227,13 +232,15 @@ struct FieldCodec<std::vector<T>> {
   }
   static Json Save(const std::vector<T>& v) {
     Json out = Json::array();
-    for (const T& e : v) out.push_back(FieldCodec<T>::Save(e));
+    for (const T& e : v)
+      out.push_back(FieldCodec<T>::Save(e));
     return out;
   }
   static void Copy(const std::vector<T>& src, std::vector<T>& dst, const CloneMap& map) {
     dst.clear();
     dst.resize(src.size());
-    for (std::size_t i = 0; i < src.size(); ++i) FieldCodec<T>::Copy(src[i], dst[i], map);
+    for (std::size_t i = 0; i < src.size(); ++i)
+      FieldCodec<T>::Copy(src[i], dst[i], map);
   }
 };
 
@@ -249,8 +256,9 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>) {
       v = field_detail::ResolveObject(j, ctx);
     } else if constexpr (std::is_base_of_v<Component, T>) {
-      Component* c = field_detail::ResolveComponent(
-          j, ctx, typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+      Component* c = field_detail::ResolveComponent(j, ctx, typeid(T), [](const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+      });
       v = dynamic_cast<T*>(c);
     } else {
       v = dynamic_cast<T*>(field_detail::ResolveAsset(j, ctx, typeid(T)));
@@ -268,16 +276,6 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
-template <DescribedRecord R>
-struct FieldCodec<R> {
-  static const std::vector<FieldOf<R>>& Fields();
-  static void Load(R& v, const Json& j, LoadContext& ctx);
-  static Json Save(const R& v);
-  static void Copy(const R& src, R& dst, const CloneMap& map) {
-    for (const FieldOf<R>& f : Fields()) f.copy(src, dst, map);
-  }
-};
-
 // --- field builder ---
 
 template <class T>
@@ -286,7 +284,7 @@ class FieldBuilder {
   explicit FieldBuilder(std::vector<FieldOf<T>>& out) : out_(out) {}
 
   template <class M, class C>
-    requires std::is_base_of_v<C, T>
+  requires std::is_base_of_v<C, T>
   void operator()(const char* name, M C::*member) {
     FieldOf<T> f;
     f.name = name;
@@ -304,37 +302,41 @@ class FieldBuilder {
   std::vector<FieldOf<T>>& out_;
 };
 
+// Records: every described field, by name.
 template <DescribedRecord R>
-const std::vector<FieldOf<R>>& FieldCodec<R>::Fields() {
-  static const std::vector<FieldOf<R>> fields = [] {
-    std::vector<FieldOf<R>> out;
-    FieldBuilder<R> b(out);
-    R::Describe(b);
-    return out;
-  }();
-  return fields;
-}
-
-template <DescribedRecord R>
-void FieldCodec<R>::Load(R& v, const Json& j, LoadContext& ctx) {
-  if (!j.is_object()) ctx.Fail("expected a record { ... }");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const FieldOf<R>* field = nullptr;
-    for (const FieldOf<R>& f : Fields()) {
-      if (f.name == it.key()) field = &f;
-    }
-    LoadContext::Scope scope(ctx, it.key());
-    if (field == nullptr) ctx.Fail("unknown field \"" + it.key() + "\"");
-    field->load(v, it.value(), ctx);
+struct FieldCodec<R> {
+  static const std::vector<FieldOf<R>>& Fields() {
+    static const std::vector<FieldOf<R>> fields = [] {
+      std::vector<FieldOf<R>> out;
+      FieldBuilder<R> b(out);
+      R::Describe(b);
+      return out;
+    }();
+    return fields;
   }
-}
-
-template <DescribedRecord R>
-Json FieldCodec<R>::Save(const R& v) {
-  Json out = Json::object();
-  for (const FieldOf<R>& f : Fields()) out[f.name] = f.save(v);
-  return out;
-}
+  static void Load(R& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected a record { ... }");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const FieldOf<R>* field = nullptr;
+      for (const FieldOf<R>& f : Fields()) {
+        if (f.name == it.key()) field = &f;
+      }
+      LoadContext::Scope scope(ctx, it.key());
+      if (field == nullptr) ctx.Fail("unknown field \"" + it.key() + "\"");
+      field->load(v, it.value(), ctx);
+    }
+  }
+  static Json Save(const R& v) {
+    Json out = Json::object();
+    for (const FieldOf<R>& f : Fields())
+      out[f.name] = f.save(v);
+    return out;
+  }
+  static void Copy(const R& src, R& dst, const CloneMap& map) {
+    for (const FieldOf<R>& f : Fields())
+      f.copy(src, dst, map);
+  }
+};
 
 // --- registry ---
 

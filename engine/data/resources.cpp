@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -14,9 +13,13 @@ namespace fs = std::filesystem;
 
 Resources::Resources() = default;
 
-Resources::~Resources() { UnloadAll(); }
+Resources::~Resources() {
+  UnloadAll();
+}
 
-void Resources::LogBroken(const std::exception& e) { Log::Error(e.what()); }
+void Resources::LogBroken(const std::exception& e) {
+  Log::Error(e.what());
+}
 
 std::string Resources::FileFor(std::string_view path, std::string_view suffix) const {
   return (fs::path(root_) / (std::string(path) + std::string(suffix))).string();
@@ -64,13 +67,7 @@ Object* Resources::LoadAssetOrThrow(std::string_view path, std::type_index type)
   }
   const std::string file = FileFor(path, ".json");
   if (!fs::is_regular_file(file, ec)) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  Json doc;
-  try {
-    doc = Json::parse(in, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(file + ": " + e.what());
-  }
+  const Json doc = ReadJsonFile(file);
   LoadContext ctx;
   ctx.file = file;
   ctx.findObject = [](std::string_view) -> GameObject* { return nullptr; };

@@ -13,7 +13,6 @@
 #include "engine/data/resources.h"
 
 namespace engine {
-namespace {
 
 // --- file reading ---
 
@@ -28,9 +27,15 @@ Json ReadJsonFile(const std::string& file) {
     // The library's message carries the line and column.
     std::string what = e.what();
     const std::size_t pos = what.find("parse error");
-    throw ContentError(file + ": " + (pos == std::string::npos ? what : what.substr(pos)));
+    if (pos != std::string::npos) what = what.substr(pos);
+    if (const std::size_t quote = what.find("; last read:"); quote != std::string::npos) {
+      what.resize(quote);
+    }
+    throw ContentError(file + ": " + what);
   }
 }
+
+namespace {
 
 // --- object building (phase 1) ---
 
@@ -62,7 +67,8 @@ class Builder {
       LoadContext::Scope s(ctx_, "template");
       const Json& t = j["template"];
       if (!t.is_string()) ctx_.Fail("expected a template path in double quotes");
-      GameObject* original = Runtime::Current().resources().LoadTemplateOrThrow(t.get<std::string>());
+      GameObject* original =
+          Runtime::Current().resources().LoadTemplateOrThrow(t.get<std::string>());
       if (original == nullptr) ctx_.Fail("template \"" + t.get<std::string>() + "\" not found");
       go = CloneHierarchy(original);
     } else {
@@ -143,7 +149,8 @@ class Builder {
 
  private:
   void ReadTransform(Transform& t, const Json& j) {
-    if (!j.is_object()) ctx_.Fail("expected { \"position\": ..., \"rotation\": ..., \"scale\": ... }");
+    if (!j.is_object())
+      ctx_.Fail("expected { \"position\": ..., \"rotation\": ..., \"scale\": ... }");
     for (auto it = j.begin(); it != j.end(); ++it) {
       LoadContext::Scope s(ctx_, it.key());
       Vec3 v(0.0f);
@@ -252,8 +259,9 @@ std::unique_ptr<GameObject> LoadTemplateObject(const std::string& file,
 
 namespace {
 
-std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
-                                        std::vector<std::pair<const Component*, Component*>>& comps) {
+std::unique_ptr<GameObject> CopyObjects(
+    const GameObject* src, CloneMap& map,
+    std::vector<std::pair<const Component*, Component*>>& comps) {
   std::unique_ptr<GameObject> dst = GameObject::CreateDetached(src->name());
   dst->SetActive(src->activeSelf());
   dst->SetLayer(src->layer());
@@ -296,7 +304,8 @@ std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
   std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
   for (auto& [src, dst] : comps) {
     const TypeInfo* info = TypeRegistry::Global().FindFor(*src);
-    for (const FieldOf<Object>& f : info->fields) f.copy(*src, *dst, map);
+    for (const FieldOf<Object>& f : info->fields)
+      f.copy(*src, *dst, map);
   }
   return root;
 }

@@ -15,13 +15,19 @@
 // the file and the place.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 
 namespace engine {
+
+// Reads a JSON file (comments allowed). Throws ContentError naming the file; the message never
+// quotes the file's text, which may hold values that must not reach a log.
+nlohmann::json ReadJsonFile(const std::string& file);
 
 // Reads a scene file into detached hierarchies (no lifecycle has run yet).
 std::vector<std::unique_ptr<GameObject>> LoadSceneObjects(const std::string& file);

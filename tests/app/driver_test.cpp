@@ -1,11 +1,12 @@
 // The burrow executable, run as a player or a test script would run it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "app/options.h"
 
@@ -24,19 +25,25 @@ RunResult Burrow(const std::string& args) {
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
   std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p) != nullptr) r.output += buf.data();
+  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
+    r.output += buf.data();
   const int status = pclose(p);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 
-TEST(DriverTest, HeadlessSceneRunsForItsFramesAndPrintsTheLog) {
-  const RunResult r = Burrow("--headless --scene " + std::string(BURROW_TEST_FIXTURES) +
-                       "/scenes/one.scene.json --frames 5 --content " +
-                       std::string(BURROW_TEST_FIXTURES));
-  // The fixture scene names test-only components, so the game's registry refuses it.
+TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
+  const std::string scene = ::testing::TempDir() + "/unknown.scene.json";
+  std::ofstream(scene) << R"({"objects": [ {"name": "X", "components": [{"type": "Nope"}]} ]})";
+  RunResult r = Burrow("--headless --frames 5 --scene " + scene);
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_NE(r.output.find("unknown component type \"Recorder\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(scene + ": /objects/0/components/0/type: unknown component type"),
+            std::string::npos)
+      << r.output;
+  // Content without the configuration assets does not start either.
+  r = Burrow("--headless --frames 5 --content " + std::string(BURROW_TEST_FIXTURES));
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("ItemConfig.json"), std::string::npos) << r.output;
 }
 
 TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {

@@ -90,7 +90,8 @@ TEST_F(BehaviourRoutineTest, StopByHandleNameOrAllAndDestroyStopsEverything) {
   host->StopAllCoroutines();
   EXPECT_EQ(rt->routines().Count(), 0u);
   host->StartCoroutine(host->Ticker());
-  host->Invoke("later", [] {}, 1.0f);
+  host->Invoke(
+      "later", [] {}, 1.0f);
   Object::Destroy(host->gameObject());
   Frame();
   EXPECT_EQ(rt->routines().Count(), 0u);
@@ -108,8 +109,10 @@ TEST_F(BehaviourRoutineTest, StartingOnAnInactiveObjectIsRefused) {
 
 TEST_F(BehaviourRoutineTest, NamedDelayedCallsOnceRepeatingAndCancelled) {
   int once = 0, repeat = 0;
-  host->Invoke("once", [&] { ++once; }, 0.5f);
-  host->InvokeRepeating("rep", [&] { ++repeat; }, 0.1f, 0.2f);
+  host->Invoke(
+      "once", [&] { ++once; }, 0.5f);
+  host->InvokeRepeating(
+      "rep", [&] { ++repeat; }, 0.1f, 0.2f);
   EXPECT_TRUE(host->IsInvoking("once"));
   rt->StepSeconds(0.55);
   EXPECT_EQ(once, 1);

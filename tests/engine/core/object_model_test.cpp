@@ -39,8 +39,8 @@ TEST_F(ObjectModelTest, InactiveObjectWaitsForFirstActivationToAwake) {
   go->SetActive(false);
   go->SetActive(true);
   Frame();
-  EXPECT_THAT(Events(), ElementsAre("a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable",
-                                    "a.Start", "a.Update", "a.LateUpdate"));
+  EXPECT_THAT(Events(), ElementsAre("a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.Start",
+                                    "a.Update", "a.LateUpdate"));
 }
 
 TEST_F(ObjectModelTest, DisabledBehaviourAwakesButDoesNotEnableOrStart) {
@@ -53,7 +53,8 @@ TEST_F(ObjectModelTest, DisabledBehaviourAwakesButDoesNotEnableOrStart) {
   EXPECT_THAT(Events(), ElementsAre("a.Awake"));
   r->SetEnabled(true);
   Frame();
-  EXPECT_THAT(Events(), ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"));
+  EXPECT_THAT(Events(),
+              ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"));
 }
 
 TEST_F(ObjectModelTest, ActivationPropagatesThroughHierarchy) {

@@ -1,8 +1,8 @@
 // Build list, asynchronous single-mode loads, the loaded notification.
 #include <gmock/gmock.h>
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/engine_fixture.h"
@@ -45,9 +45,9 @@ TEST_F(SceneTest, AsyncLoadCompletesOnALaterFrameAndReplacesTheScene) {
   EXPECT_EQ(sm().GetActiveScene()->name(), "one");
   EXPECT_EQ(sm().GetActiveScene()->buildIndex(), 0);
   // Old scene torn down first, then the new one wakes; Start comes next frame.
-  EXPECT_THAT(Events(), ElementsAre("old.Start", "old.Update", "old.LateUpdate", "old.Update", "old.LateUpdate",
-                                    "old.OnDisable", "old.OnDestroy", "A.Awake", "A.OnEnable",
-                                    "B.Awake"));
+  EXPECT_THAT(Events(), ElementsAre("old.Start", "old.Update", "old.LateUpdate", "old.Update",
+                                    "old.LateUpdate", "old.OnDisable", "old.OnDestroy", "A.Awake",
+                                    "A.OnEnable", "B.Awake"));
   EXPECT_EQ(GameObject::Find("old"), nullptr);
   GameObject* b = GameObject::Find("B");
   ASSERT_NE(b, nullptr);

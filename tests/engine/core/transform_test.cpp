@@ -16,16 +16,16 @@ TEST(EulerTest, ConventionTurnsForwardAsTheGameExpects) {
     Vec3 forward;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {0, 0, 1}},   {{0, 180, 0}, {0, 0, -1}}, {{0, 90, 0}, {1, 0, 0}},
-      {{0, 270, 0}, {-1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}}, {{-90, 0, 0}, {0, 1, 0}},
+      {{0, 0, 0}, {0, 0, 1}},    {{0, 180, 0}, {0, 0, -1}}, {{0, 90, 0}, {1, 0, 0}},
+      {{0, 270, 0}, {-1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}},  {{-90, 0, 0}, {0, 1, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_VEC3(RotationFromEuler(c.euler) * vec3::forward, c.forward);
   }
   // Z is applied first, then X, then Y.
   const Quat q = RotationFromEuler({30, 40, 50});
-  const Quat manual = RotationFromEuler({0, 40, 0}) * RotationFromEuler({30, 0, 0}) *
-                      RotationFromEuler({0, 0, 50});
+  const Quat manual =
+      RotationFromEuler({0, 40, 0}) * RotationFromEuler({30, 0, 0}) * RotationFromEuler({0, 0, 50});
   EXPECT_TRUE(SameRotation(q, manual));
 }
 
@@ -97,7 +97,8 @@ TEST_F(TransformTest, SetParentKeepsWorldOrLocalPlacement) {
 TEST_F(TransformTest, ChildrenKeepOrderAndSiblingIndex) {
   GameObject* root = GameObject::Create("root");
   std::vector<GameObject*> kids;
-  for (const char* n : {"k0", "k1", "k2", "k3"}) kids.push_back(GameObject::Create(n, root->transform()));
+  for (const char* n : {"k0", "k1", "k2", "k3"})
+    kids.push_back(GameObject::Create(n, root->transform()));
   Transform* t = root->transform();
   EXPECT_EQ(t->GetChild(2)->gameObject(), kids[2]);
   EXPECT_EQ(kids[3]->transform()->GetSiblingIndex(), 3);

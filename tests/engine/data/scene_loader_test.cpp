@@ -85,10 +85,12 @@ TEST_F(LoaderTest, TemplatesAreCachedAndMayReferToThemselves) {
   ASSERT_NE(loop, nullptr);
   EXPECT_EQ(loop->GetComponent<Holder>()->prefab.get(), loop);
   EXPECT_EQ(Resources::Load<GameObject>("Loop"), loop);
-  EXPECT_EQ(Resources::Load<Holder>("Block"), Resources::Load<GameObject>("Block")->GetComponent<Holder>());
+  EXPECT_EQ(Resources::Load<Holder>("Block"),
+            Resources::Load<GameObject>("Block")->GetComponent<Holder>());
   EXPECT_EQ(Resources::Load<GameObject>("Missing"), nullptr);
   std::vector<std::string> names;
-  for (GameObject* go : Resources::LoadAll<GameObject>("Ui")) names.push_back(go->name());
+  for (GameObject* go : Resources::LoadAll<GameObject>("Ui"))
+    names.push_back(go->name());
   EXPECT_EQ(names, (std::vector<std::string>{"Panel", "Tips"}));
   Ref<GameObject> handle(loop);
   Resources::UnloadUnusedAssets();
@@ -130,7 +132,8 @@ TEST_F(LoaderTest, BrokenFilesFailWithOneMessageNamingFileAndPlace) {
        "fields/mood: expected one of Calm, Angry"},
       {R"({"objects": [ {"name": "A", "components": [{"type": "Holder", "fields": {"loot": [{"name": "x", "cost": 1}]}}]} ]})",
        "fields/loot/0/cost: unknown field \"cost\""},
-      {R"({"objects": [ {"template": "Nowhere"} ]})", "/objects/0/template: template \"Nowhere\" not found"},
+      {R"({"objects": [ {"template": "Nowhere"} ]})",
+       "/objects/0/template: template \"Nowhere\" not found"},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -143,6 +146,17 @@ TEST_F(LoaderTest, BrokenFilesFailWithOneMessageNamingFileAndPlace) {
       EXPECT_EQ(what.rfind(file + ": ", 0), 0u) << what;
       EXPECT_NE(what.find(c.expected), std::string::npos) << what;
     }
+  }
+}
+
+TEST_F(LoaderTest, ParseErrorsNeverQuoteTheFile) {
+  const std::string file = Write("secret.scene.json", R"({"objects": [], "KeyPassWord": hunter2})");
+  try {
+    LoadSceneObjects(file);
+    ADD_FAILURE();
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 1, column"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("hunter"), std::string::npos) << e.what();
   }
 }
 
