@@ -55,6 +55,9 @@ bool Runtime::HasCurrent() {
 void Runtime::Shutdown() {
   scenes_->UnloadAll();
   destroys_.clear();
+  while (!services_.empty())
+    services_.pop_back();
+  hooks_.clear();
   resources_->UnloadAll();
 }
 

@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -26,6 +29,15 @@ namespace engine {
 class Behaviour;
 class Object;
 class Resources;
+class Runtime;
+
+// An engine facility that lives as long as its runtime (tweens, timers, physics world, UI events
+// …). Made on first use by Runtime::Service<T>(), which passes the runtime to its constructor;
+// destroyed in reverse order of making, after the scenes are gone.
+class RuntimeService {
+ public:
+  virtual ~RuntimeService() = default;
+};
 
 class Runtime {
  public:
@@ -56,6 +68,24 @@ class Runtime {
   Resources& resources() { return *resources_; }
   RoutineScheduler& routines() { return routines_; }
   InvokeScheduler& invokes() { return invokes_; }
+
+  template <class T>
+  requires std::is_base_of_v<RuntimeService, T> T& Service() {
+    for (auto& [type, svc] : services_) {
+      if (type == typeid(T)) return static_cast<T&>(*svc);
+    }
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return ref;
+  }
+  template <class T>
+  T* FindService() {
+    for (auto& [type, svc] : services_) {
+      if (type == typeid(T)) return static_cast<T*>(svc.get());
+    }
+    return nullptr;
+  }
 
   int AddHook(Phase phase, std::function<void()> fn, int order = 0);
   void RemoveHook(int id);
@@ -101,6 +131,7 @@ class Runtime {
   RoutineScheduler routines_;
   InvokeScheduler invokes_;
 
+  std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
   std::vector<Hook> hooks_;
   int next_hook_id_ = 1;
   std::vector<Behaviour*> updatables_;  // null slots are compacted after each pass

@@ -32,9 +32,19 @@ Transform::Transform() = default;
 // Children are destroyed with their parent.
 Transform::~Transform() = default;
 
+namespace {
+std::uint64_t g_change_stamp = 0;
+}
+
 void Transform::MarkDirty() {
-  if (dirty_) return;  // descendants of a dirty transform are dirty already
+  // A dirty transform's descendants are dirty already, and nobody has read their placement since
+  // they were stamped (reading cleans a transform and its ancestors).
+  if (dirty_) {
+    change_stamp_ = ++g_change_stamp;
+    return;
+  }
   dirty_ = true;
+  change_stamp_ = ++g_change_stamp;
   for (const auto& child : children_)
     child->transform()->MarkDirty();
 }

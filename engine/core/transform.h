@@ -3,6 +3,7 @@
 // recomputed when the transform or an ancestor changes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ class Transform final : public Component {
   void LookAt(const Vec3& worldTarget, const Vec3& worldUp = vec3::up);
 
   const Mat4& localToWorldMatrix() const;
+  // Grows whenever this transform's world placement may have changed (its own change or an
+  // ancestor's). Systems that mirror placements (physics, rendering) compare it with the value
+  // they last saw instead of polling positions.
+  std::uint64_t changeStamp() const { return change_stamp_; }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -90,6 +95,7 @@ class Transform final : public Component {
   std::vector<std::unique_ptr<GameObject>> children_;
   mutable Mat4 local_to_world_{1.0f};
   mutable bool dirty_ = true;
+  std::uint64_t change_stamp_ = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -241,6 +242,31 @@ struct FieldCodec<std::vector<T>> {
     dst.resize(src.size());
     for (std::size_t i = 0; i < src.size(); ++i)
       FieldCodec<T>::Copy(src[i], dst[i], map);
+  }
+};
+
+// Maps from names: { "name": value, ... }.
+template <class T, class Compare>
+struct FieldCodec<std::map<std::string, T, Compare>> {
+  using Map = std::map<std::string, T, Compare>;
+  static void Load(Map& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected { \"name\": value, ... }");
+    v.clear();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      LoadContext::Scope scope(ctx, it.key());
+      FieldCodec<T>::Load(v[it.key()], it.value(), ctx);
+    }
+  }
+  static Json Save(const Map& v) {
+    Json out = Json::object();
+    for (const auto& [k, e] : v)
+      out[k] = FieldCodec<T>::Save(e);
+    return out;
+  }
+  static void Copy(const Map& src, Map& dst, const CloneMap& map) {
+    dst.clear();
+    for (const auto& [k, e] : src)
+      FieldCodec<T>::Copy(e, dst[k], map);
   }
 };
 

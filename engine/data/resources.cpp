@@ -52,7 +52,7 @@ Object* Resources::LoadAssetOrThrow(std::string_view path, std::type_index type)
   const std::string key = std::string(path) + "|" + type.name();
   if (auto it = assets_.find(key); it != assets_.end()) return it->second.get();
   std::error_code ec;
-  for (const LoaderEntry& entry : loaders_) {
+  for (const LoaderEntry& entry : Loaders()) {
     if (entry.type != type) continue;
     for (const std::string& suffix : entry.suffixes) {
       const std::string file = FileFor(path, suffix);
@@ -137,9 +137,17 @@ void Resources::UnloadAll() {
   assets_.clear();
 }
 
+std::vector<Resources::LoaderEntry>& Resources::Loaders() {
+  static std::vector<LoaderEntry> loaders;
+  return loaders;
+}
+
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> suffixes,
                                Loader loader) {
-  loaders_.push_back({type, std::move(suffixes), std::move(loader)});
+  for (const LoaderEntry& e : Loaders()) {
+    if (e.type == type && e.suffixes == suffixes) return;
+  }
+  Loaders().push_back({type, std::move(suffixes), std::move(loader)});
 }
 
 }  // namespace engine

@@ -38,7 +38,10 @@ class Resources {
   // Forgets every cached asset and template; handles to them read as none afterwards.
   void UnloadAll();
 
-  void RegisterLoader(std::type_index type, std::vector<std::string> suffixes, Loader loader);
+  // Process-wide: a loader registered once serves every runtime. Registering the same type and
+  // suffixes again does nothing.
+  static void RegisterLoader(std::type_index type, std::vector<std::string> suffixes,
+                             Loader loader);
 
   // --- the game's spelling, on the current runtime; broken files are logged and read as none ---
   template <class T>
@@ -60,7 +63,7 @@ class Resources {
   std::map<std::string, std::unique_ptr<GameObject>, std::less<>> templates_;
   std::map<std::string, GameObject*, std::less<>> building_;  // fields still resolving
   std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets_;
-  std::vector<LoaderEntry> loaders_;
+  static std::vector<LoaderEntry>& Loaders();
 };
 
 template <class T>

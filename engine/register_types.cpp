@@ -1,0 +1,27 @@
+#include "engine/register_types.h"
+
+#include "engine/core/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// Each engine facility registers its components and loaders here.
+void RegisterEngineTypes() {
+  TypeRegistry& r = TypeRegistry::Global();
+  RegisterImageLoaders();
+  r.Register<Material>("Material", [](auto& f) {
+    f("shader", &Material::shader);
+    f("color", &Material::color);
+    f("mainTexture", &Material::mainTexture);
+    f("floats", &Material::floats);
+    f("vectors", &Material::vectors);
+  });
+  r.Register<MeshFilter>("MeshFilter", [](auto& f) {
+    f("primitive", &MeshFilter::primitive);
+    f("mesh", &MeshFilter::mesh);
+  });
+}
+
+}  // namespace engine

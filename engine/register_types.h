@@ -1,0 +1,6 @@
+// Registers the engine's own component and asset types with the type registry.
+#pragma once
+
+namespace engine {
+void RegisterEngineTypes();
+}

@@ -1,0 +1,17 @@
+// MeshFilter: which mesh an object has, a primitive or a mesh asset.
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class MeshFilter : public Component {
+ public:
+  PrimitiveType primitive = PrimitiveType::None;
+  Ref<Mesh> mesh;  // an asset; takes precedence over `primitive`
+
+  const Mesh* sharedMesh() const { return mesh ? mesh.get() : Mesh::Primitive(primitive); }
+};
+
+}  // namespace engine
