@@ -1,5 +1,6 @@
 #include "engine/core/scene.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/game_object.h"
@@ -80,10 +81,26 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::Enqueue(std::string file, int buildIndex,
-                                                      LoadSceneMode mode) {
+                                                      LoadSceneMode mode, bool inMemory) {
   auto op = std::make_shared<AsyncOperation>();
-  pending_.push_back({std::move(file), buildIndex, mode, -1, op});
+  pending_.push_back({std::move(file), inMemory, buildIndex, mode, -1, op});
   return op;
+}
+
+void SceneManager::AddSceneText(std::string name, std::string text) {
+  RemoveSceneText(name);
+  scene_texts_.emplace_back(std::move(name), std::move(text));
+}
+
+bool SceneManager::HasSceneText(std::string_view name) const {
+  for (const auto& [n, t] : scene_texts_) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+void SceneManager::RemoveSceneText(std::string_view name) {
+  std::erase_if(scene_texts_, [name](const auto& p) { return p.first == name; });
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
@@ -102,6 +119,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
                                                              LoadSceneMode mode) {
   const int index = BuildIndexOf(name);
+  if (index < 0 && HasSceneText(name)) return Enqueue(std::string(name), -1, mode, true);
   if (index < 0) {
     auto op = std::make_shared<AsyncOperation>();
     op->done_ = true;
@@ -139,7 +157,7 @@ void SceneManager::CompletePendingLoads(std::int64_t frame) {
     Request r = std::move(pending_.front());
     pending_.erase(pending_.begin());
     try {
-      DoLoad(r.file, r.build_index, r.mode);
+      DoLoad(r.file, r.build_index, r.mode, r.in_memory);
     } catch (const ContentError& e) {
       r.op->error_ = e.what();
       Log::Error(std::string("Scene load failed: ") + e.what());
@@ -148,9 +166,18 @@ void SceneManager::CompletePendingLoads(std::int64_t frame) {
   }
 }
 
-Scene* SceneManager::DoLoad(const std::string& file, int buildIndex, LoadSceneMode mode) {
+Scene* SceneManager::DoLoad(const std::string& file, int buildIndex, LoadSceneMode mode,
+                            bool inMemory) {
   // Read the whole file first, so a broken one leaves the current scenes alone.
-  std::vector<std::unique_ptr<GameObject>> roots = LoadSceneObjects(file);
+  std::vector<std::unique_ptr<GameObject>> roots;
+  if (inMemory) {
+    const auto it = std::find_if(scene_texts_.begin(), scene_texts_.end(),
+                                 [&file](const auto& p) { return p.first == file; });
+    if (it == scene_texts_.end()) throw ContentError(file + ": the scene is no longer held");
+    roots = LoadSceneObjectsFromText(file + ".scene.json", it->second);
+  } else {
+    roots = LoadSceneObjects(file);
+  }
   if (mode == LoadSceneMode::Single) {
     std::vector<Scene*> old;
     for (const auto& s : scenes_)

@@ -84,6 +84,12 @@ class SceneManager {
                                                  LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> LoadSceneFileAsync(const std::string& file,
                                                      LoadSceneMode mode = LoadSceneMode::Single);
+  // Makes a scene held in memory (from a downloaded bundle) loadable by name; a scene of the
+  // build list with the same name wins.
+  void AddSceneText(std::string name, std::string text);
+  bool HasSceneText(std::string_view name) const;
+  void RemoveSceneText(std::string_view name);
+
   // Loads at once (the first scene at start-up, before the first frame). Throws ContentError.
   Scene* LoadSceneFileNow(const std::string& file, LoadSceneMode mode = LoadSceneMode::Single);
 
@@ -106,17 +112,20 @@ class SceneManager {
 
  private:
   struct Request {
-    std::string file;
+    std::string file;  // or the name of a scene held in memory
+    bool in_memory;
     int build_index;
     LoadSceneMode mode;
     std::int64_t frame;
     std::shared_ptr<AsyncOperation> op;
   };
-  std::shared_ptr<AsyncOperation> Enqueue(std::string file, int buildIndex, LoadSceneMode mode);
-  Scene* DoLoad(const std::string& file, int buildIndex, LoadSceneMode mode);
+  std::shared_ptr<AsyncOperation> Enqueue(std::string file, int buildIndex, LoadSceneMode mode,
+                                          bool inMemory = false);
+  Scene* DoLoad(const std::string& file, int buildIndex, LoadSceneMode mode, bool inMemory = false);
   void UnloadScene(Scene* scene);
 
   std::vector<std::string> build_list_;
+  std::vector<std::pair<std::string, std::string>> scene_texts_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> persistent_;
   Scene* active_ = nullptr;

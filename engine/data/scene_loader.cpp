@@ -16,13 +16,22 @@ namespace engine {
 
 // --- file reading ---
 
+namespace {
+Json ParseJsonText(const std::string& file, const std::string& text);
+}
+
 Json ReadJsonFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file + ": can't be opened");
   std::stringstream buffer;
   buffer << in.rdbuf();
+  return ParseJsonText(file, buffer.str());
+}
+
+namespace {
+Json ParseJsonText(const std::string& file, const std::string& text) {
   try {
-    return Json::parse(buffer.str(), nullptr, true, /*ignore_comments=*/true);
+    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
     // The library's message carries the line and column.
     std::string what = e.what();
@@ -34,8 +43,6 @@ Json ReadJsonFile(const std::string& file) {
     throw ContentError(file + ": " + what);
   }
 }
-
-namespace {
 
 // --- object building (phase 1) ---
 
@@ -212,8 +219,9 @@ class Builder {
 
 }  // namespace
 
-std::vector<std::unique_ptr<GameObject>> LoadSceneObjects(const std::string& file) {
-  const Json doc = ReadJsonFile(file);
+namespace {
+
+std::vector<std::unique_ptr<GameObject>> SceneFromDoc(const std::string& file, const Json& doc) {
   Builder b(file);
   if (!doc.is_object() || !doc.contains("objects")) {
     b.ctx().Fail("a scene file is { \"objects\": [ ... ] }");
@@ -238,9 +246,8 @@ std::vector<std::unique_ptr<GameObject>> LoadSceneObjects(const std::string& fil
   return roots;
 }
 
-std::unique_ptr<GameObject> LoadTemplateObject(const std::string& file,
-                                               const std::function<void(GameObject*)>& onBuilt) {
-  const Json doc = ReadJsonFile(file);
+std::unique_ptr<GameObject> TemplateFromDoc(const std::string& file, const Json& doc,
+                                            const std::function<void(GameObject*)>& onBuilt) {
   Builder b(file);
   if (!doc.is_object() || !doc.contains("object") || doc.size() != 1) {
     b.ctx().Fail("a template file is { \"object\": { ... } }");
@@ -253,6 +260,28 @@ std::unique_ptr<GameObject> LoadTemplateObject(const std::string& file,
   if (onBuilt) onBuilt(root.get());
   b.ApplyFields({root.get()});
   return root;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> LoadSceneObjects(const std::string& file) {
+  return SceneFromDoc(file, ReadJsonFile(file));
+}
+
+std::vector<std::unique_ptr<GameObject>> LoadSceneObjectsFromText(const std::string& name,
+                                                                  const std::string& text) {
+  return SceneFromDoc(name, ParseJsonText(name, text));
+}
+
+std::unique_ptr<GameObject> LoadTemplateObject(const std::string& file,
+                                               const std::function<void(GameObject*)>& onBuilt) {
+  return TemplateFromDoc(file, ReadJsonFile(file), onBuilt);
+}
+
+std::unique_ptr<GameObject> LoadTemplateObjectFromText(
+    const std::string& name, const std::string& text,
+    const std::function<void(GameObject*)>& onBuilt) {
+  return TemplateFromDoc(name, ParseJsonText(name, text), onBuilt);
 }
 
 // --- copies ---

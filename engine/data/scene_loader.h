@@ -32,6 +32,14 @@ nlohmann::json ReadJsonFile(const std::string& file);
 // Reads a scene file into detached hierarchies (no lifecycle has run yet).
 std::vector<std::unique_ptr<GameObject>> LoadSceneObjects(const std::string& file);
 
+// The same from text already in memory (a downloaded bundle); `name` stands for the file in
+// messages.
+std::vector<std::unique_ptr<GameObject>> LoadSceneObjectsFromText(const std::string& name,
+                                                                  const std::string& text);
+std::unique_ptr<GameObject> LoadTemplateObjectFromText(
+    const std::string& name, const std::string& text,
+    const std::function<void(GameObject*)>& onBuilt = {});
+
 // Reads a template file. `onBuilt` receives the root before field references are resolved, so a
 // template may refer to itself.
 std::unique_ptr<GameObject> LoadTemplateObject(

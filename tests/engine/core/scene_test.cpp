@@ -95,6 +95,22 @@ TEST_F(SceneTest, BrokenSceneLeavesTheCurrentOneAndReportsWhy) {
   EXPECT_NE(GameObject::Find("A"), nullptr);  // the old scene is still there
 }
 
+TEST_F(SceneTest, SceneHeldInMemoryLoadsByName) {
+  sm().AddSceneText("bundled", R"({"objects": [ {"name": "FromBundle"} ]})");
+  auto op = sm().LoadSceneAsync("bundled");
+  Frame(2);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed()) << op->error();
+  EXPECT_EQ(sm().GetActiveScene()->name(), "bundled");
+  EXPECT_NE(GameObject::Find("FromBundle"), nullptr);
+  sm().AddSceneText("bad", R"({"objects": [ {"nme": "x"} ]})");
+  auto bad = sm().LoadSceneAsync("bad");
+  Frame(2);
+  EXPECT_TRUE(bad->failed());
+  EXPECT_NE(bad->error().find("bad.scene.json: /objects/0/nme: unknown key"), std::string::npos)
+      << bad->error();
+}
+
 TEST_F(SceneTest, BadBuildIndexFailsAtOnce) {
   LogCapture log;
   auto op = sm().LoadSceneAsync(7);
