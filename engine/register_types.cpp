@@ -1,9 +1,12 @@
 #include "engine/register_types.h"
 
+#include "engine/animation/register.h"
+#include "engine/audio/register.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/texture.h"
+#include "engine/tween/register.h"
 
 namespace engine {
 
@@ -11,6 +14,9 @@ namespace engine {
 void RegisterEngineTypes() {
   TypeRegistry& r = TypeRegistry::Global();
   RegisterImageLoaders();
+  RegisterAudioTypes();
+  RegisterTweenTypes();
+  RegisterAnimationTypes();
   r.Register<Material>("Material", [](auto& f) {
     f("shader", &Material::shader);
     f("color", &Material::color);

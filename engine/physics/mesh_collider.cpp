@@ -1,0 +1,21 @@
+#include "engine/physics/mesh_collider.h"
+
+namespace engine {
+
+void MeshCollider::OnEnable() {
+  filter_ = GetComponent<MeshFilter>();
+  Collider::OnEnable();
+}
+
+ColliderShape MeshCollider::shape() const {
+  ColliderShape s;
+  s.type = ColliderShape::Type::Mesh;
+  if (Mesh* m = sharedMesh.get()) {
+    s.mesh = m;
+  } else if (const MeshFilter* f = filter_.get()) {
+    s.mesh = f->sharedMesh();
+  }
+  return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/ui/graphic.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+void Graphic::Awake() {
+  RectTransform::Ensure(gameObject());
+}
+
+RectTransform* Graphic::rectTransform() const {
+  return RectTransform::Ensure(gameObject());
+}
+
+Canvas* Graphic::canvas() const {
+  for (const Transform* t = transform(); t != nullptr; t = t->parent()) {
+    Canvas* c = t->gameObject()->GetComponent<Canvas>();
+    if (c != nullptr && c->enabled()) return c;
+  }
+  return nullptr;
+}
+
+float Graphic::groupAlpha() const {
+  return CanvasGroup::AlphaAt(gameObject());
+}
+
+Color Graphic::renderMultiplier() const {
+  const Color& t = transition_tint_;
+  return {t.r, t.g, t.b, t.a * transition_alpha_ * groupAlpha()};
+}
+
+Color Graphic::drawColor() const {
+  const Color m = renderMultiplier();
+  return {color.r * m.r, color.g * m.g, color.b * m.b, color.a * m.a};
+}
+
+bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const {
+  if (!isActiveAndEnabled()) return false;
+  bool ignoreParentGroups = false;
+  for (Transform* t = transform(); t != nullptr; t = t->parent()) {
+    // Snapshot: a filter is user code and may change the components.
+    const Ref<Transform> keep(t);
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : t->gameObject()->components())
+      comps.emplace_back(c.get());
+    bool groupIgnoresParents = false;
+    for (Ref<Component>& ref : comps) {
+      Component* c = ref.get();
+      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
+      if (filter == nullptr) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->enabled()) continue;
+      if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+        if (ignoreParentGroups) continue;  // a lower group has cut the groups above it off
+        groupIgnoresParents = groupIgnoresParents || group->ignoreParentGroups;
+      }
+      if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+    }
+    if (!keep) return false;
+    ignoreParentGroups = ignoreParentGroups || groupIgnoresParents;
+  }
+  return true;
+}
+
+}  // namespace engine

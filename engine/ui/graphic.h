@@ -1,0 +1,53 @@
+// Graphic: the base of everything a canvas draws (images, raw images, texts). It holds the
+// colour, the material and whether it takes the pointer, and tells the renderer the colour to
+// draw with: its own colour times the tint of a button's state, the check mark's fade and the
+// alpha of the canvas groups above it.
+#pragma once
+
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/ui/event_interfaces.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Behaviour {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;  // takes the pointer (even when fully transparent)
+  Ref<Material> material;     // none: the renderer's default UI material
+
+  RectTransform* rectTransform() const;
+  // The nearest enabled canvas at or above this object.
+  Canvas* canvas() const;
+
+  // Set by a selectable's colour tint; white when none applies.
+  Color transitionTint() const { return transition_tint_; }
+  void SetTransitionTint(const Color& tint) { transition_tint_ = tint; }
+  // Set by a toggle on its check mark: 1 shown, 0 hidden.
+  float transitionAlpha() const { return transition_alpha_; }
+  void SetTransitionAlpha(float alpha) { transition_alpha_ = alpha; }
+
+  // Product of the alphas of the enabled canvas groups above (up to one ignoring its parents).
+  float groupAlpha() const;
+  // What the renderer multiplies the graphic's colours (or its text runs' colours) with.
+  Color renderMultiplier() const;
+  Color drawColor() const;
+  float effectiveAlpha() const { return drawColor().a; }
+
+  // Whether a pointer at this screen point may hit the graphic: every raycast filter on this
+  // object and its parents must agree (canvas groups count as filters with blocksRaycasts).
+  bool Raycast(const Vec2& screenPoint, const Camera* eventCamera) const;
+
+ protected:
+  Graphic() = default;
+  void Awake() override;
+
+ private:
+  Color transition_tint_ = Color::White();
+  float transition_alpha_ = 1.0f;
+};
+
+}  // namespace engine

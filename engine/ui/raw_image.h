@@ -1,0 +1,16 @@
+// RawImage: a graphic that shows a texture as it is (downloaded pictures, render targets), or a
+// part of it chosen by uvRect (0..1 of the texture).
+#pragma once
+
+#include "engine/render/texture.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class RawImage final : public Graphic {
+ public:
+  Ref<Texture2D> texture;
+  Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height
+};
+
+}  // namespace engine
