@@ -2,11 +2,16 @@
 
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
+#include "engine/character/register.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/texture.h"
 #include "engine/tween/register.h"
+#include "engine/tween/tween_alpha.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/register.h"
 
 namespace engine {
 
@@ -17,6 +22,13 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterTweenTypes();
   RegisterAnimationTypes();
+  RegisterCharacterTypes();  // colliders and the camera too
+  RegisterUiTypes();
+  // Fades: a canvas group's alpha, a graphic's colour alpha.
+  RegisterAlphaProperty<CanvasGroup>([](const CanvasGroup& g) { return g.alpha; },
+                                     [](CanvasGroup& g, float a) { g.alpha = a; });
+  RegisterAlphaProperty<Graphic>([](const Graphic& g) { return g.color.a; },
+                                 [](Graphic& g, float a) { g.color.a = a; });
   r.Register<Material>("Material", [](auto& f) {
     f("shader", &Material::shader);
     f("color", &Material::color);
