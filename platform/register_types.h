@@ -1,0 +1,4 @@
+// Registers the platform layer's component types with the engine's type registry.
+#pragma once
+
+void RegisterPlatformTypes();

@@ -1,0 +1,4 @@
+#include "tools/register_types.h"
+
+// Each tool registers its components here as it arrives.
+void RegisterToolTypes() {}
