@@ -1,5 +1,7 @@
 // The burrow executable. Until the windowed driver lands every run is headless: a fixed step of
-// 1/60 s, the engine log on the console.
+// 1/60 s, the engine log on the console. Without --scene it runs the game: the build list
+// start (0), home (1), cell (2), beginning with the start scene, whose loader fades into the
+// scene of the saved level. --scene runs one scene file alone (the demo, a test scene).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +18,11 @@
 #include "engine/storage/data_dir.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
+#include "framework/scene/level_mgr.h"
 #include "game/data/game_config.h"
 #include "game/data/item_config.h"
 #include "game/register_types.h"
+#include "platform/desktop_host/desktop_host.h"
 
 namespace {
 
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
 
   RegisterGameTypes();
   HeadlessDemo::Register();
+  // Off Android the host is simulated: it logs every call and answers the queries with 0.
+  InstallDesktopHost();
   // The game reads both configuration assets without checking: without them it does not start.
   if (ItemConfig::Instance() == nullptr || GameConfig::Instance() == nullptr) {
     std::fprintf(stderr,
@@ -82,13 +88,19 @@ int main(int argc, char** argv) {
 
   std::string scene = opt.scene.value_or("");
   if (scene.empty()) {
-    scene = (std::filesystem::path(content) / "scenes" / "demo.scene.json").string();
+    const std::filesystem::path scenes = std::filesystem::path(content) / "scenes";
+    std::vector<std::string> build;
+    for (const char* name : {"start", "home", "cell"}) {
+      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
+    }
+    rt.scenes().SetBuildList(build);
+    scene = build.front();
     if (!opt.headless && HasDisplay()) {
-      std::puts("Burrow's window is not built yet: running the headless demo instead.");
+      std::puts("Burrow's window is not built yet: running the game headless instead.");
     } else if (!opt.headless) {
       std::puts(
-          "No display found: running the headless demo. Burrow's window needs a desktop "
-          "with a display.");
+          "No display found: running the game headless. Burrow's window needs a desktop with a "
+          "display.");
     }
   }
 
@@ -102,9 +114,14 @@ int main(int argc, char** argv) {
 
   const int frames = opt.frames.value_or(kDefaultFrames);
   int stepped = 0;
+  std::string loadTime = LevelMgr::LoadTime;
   while (stepped < frames && !rt.app().quitRequested) {
     rt.Step(kStep);
     ++stepped;
+    if (LevelMgr::LoadTime != loadTime) {  // each completed scene change, once
+      loadTime = LevelMgr::LoadTime;
+      engine::Log::Info("LevelMgr.LoadTime " + loadTime);
+    }
   }
   engine::PlayerPrefs::Save();
   engine::Log::Info("Headless run finished after " + std::to_string(stepped) + " frames");

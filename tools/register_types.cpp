@@ -1,4 +1,8 @@
 #include "tools/register_types.h"
 
-// Each tool registers its components here as it arrives.
-void RegisterToolTypes() {}
+#include "tools/motion/register.h"
+
+// Each tool that scene files name registers here.
+void RegisterToolTypes() {
+  RegisterMotionTypes();  // GyroTool, FrameAni, RigAniPlay
+}

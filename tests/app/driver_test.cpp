@@ -47,12 +47,24 @@ TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
 }
 
 TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {
-  const RunResult r = Burrow("--headless --frames 90 --seed 3");
+  const RunResult r = Burrow("--headless --frames 90 --seed 3 --scene " +
+                             std::string(BURROW_CONTENT_DIR) + "/scenes/demo.scene.json");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("[info] Scene loaded: demo"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("built a floor of 576 blocks"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("dug block"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("finished after 90 frames"), std::string::npos) << r.output;
+}
+
+// Without --scene the game runs: the start scene loads the registries and fades into home.
+TEST(DriverTest, GameBootsTheStartSceneAndFadesIntoHome) {
+  const RunResult r = Burrow("--headless --frames 200");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("[info] Scene loaded: start"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Ui加载完成!"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[info] Scene loaded: home"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("LevelMgr.LoadTime 加载: "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
 }
 
 TEST(DriverTest, BadArgumentsExitWithTwo) {

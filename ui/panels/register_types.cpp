@@ -1,4 +1,8 @@
 #include "ui/panels/register_types.h"
 
-// Each panel registers here as it arrives.
-void RegisterPanelTypes() {}
+#include "ui/panels/register_base_panel.h"
+
+// Each panel that scene files name registers here.
+void RegisterPanelTypes() {
+  RegisterBasePanelTypes();
+}
