@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "engine/engine_fixture.h"
-#include "engine/net/loopback_server.h"
 #include "engine/net/web_request.h"
+#include "support/loopback_server.h"
 
 namespace engine::testing {
+
+using testing_support::LoopbackServer;
+using testing_support::RefusedPort;
 
 class NetTest : public EngineTest {
  protected:

@@ -16,14 +16,14 @@
 #include "engine/core/scene.h"
 #include "engine/net/text_asset.h"
 #include "engine/register_types.h"
-#include "framework/registries/bundle_server.h"
 #include "framework/registries/register.h"
+#include "support/loopback_server.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::LogCapture;
-using framework_testing::LoopbackServer;
+using testing_support::LoopbackServer;
 
 constexpr const char* kBase = "/group2/test1/";
 

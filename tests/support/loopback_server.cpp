@@ -1,4 +1,4 @@
-#include "framework/registries/bundle_server.h"
+#include "support/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace framework_testing {
+namespace testing_support {
 namespace {
 
 int BoundSocket(int& port) {
@@ -167,4 +167,4 @@ RefusedPort::~RefusedPort() {
   close(fd_);
 }
 
-}  // namespace framework_testing
+}  // namespace testing_support

@@ -1,7 +1,6 @@
-// A tiny HTTP/1.1 server on 127.0.0.1 for the bundle tests (the engine net tests keep their own;
-// the framework test binary builds only what sits under tests/framework): canned replies by path,
-// one thread per connection, stopped and joined by its destructor. It never sleeps: every wait is a
-// poll on its sockets and a wake-up pipe that the destructor writes to.
+// A tiny HTTP/1.1 server on 127.0.0.1 for the net tests: canned replies by path, one thread per
+// connection, stopped and joined by its destructor. It never sleeps: every wait is a poll on
+// its sockets and a wake-up pipe that the destructor writes to.
 #pragma once
 
 #include <atomic>
@@ -13,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace framework_testing {
+namespace testing_support {
 
 class LoopbackServer {
  public:
@@ -92,4 +91,4 @@ class RefusedPort {
   int port_ = 0;
 };
 
-}  // namespace framework_testing
+}  // namespace testing_support
