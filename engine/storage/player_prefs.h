@@ -24,6 +24,9 @@ class PlayerPrefs {
   static std::int32_t GetInt(std::string_view key, std::int32_t def = 0) {
     return Store().GetInt(key, def);
   }
+  static void SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    Store().SetInts(values);
+  }
   static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
   static float GetFloat(std::string_view key, float def = 0) { return Store().GetFloat(key, def); }
   static void SetString(std::string_view key, std::string_view value) {

@@ -552,22 +552,27 @@ struct SaveStore::Impl {
     return true;
   }
 
-  void Set(std::string_view key, Value value) {
+  // Puts a value in memory and marks it for the disk; false when nothing changed.
+  bool Stage(std::string_view key, Value value) {
     const auto it = values.find(key);
     if (it != values.end()) {
       // The game sets some keys every frame; an unchanged value that is on disk costs nothing.
       if (SameValue(it->second, value) && !pendingDeleteAll && !pending.contains(key)) {
-        return;
+        return false;
       }
       it->second = std::move(value);
     } else {
       values.emplace(std::string(key), std::move(value));
     }
     if (db == nullptr) {
-      return;
+      return false;
     }
     pending.emplace(key);
-    Flush();
+    return true;
+  }
+
+  void Set(std::string_view key, Value value) {
+    if (Stage(key, std::move(value))) Flush();
   }
 
   void Delete(std::string_view key) {
@@ -679,6 +684,14 @@ void SaveStore::SetInt(std::string_view key, std::int32_t value) {
 std::int32_t SaveStore::GetInt(std::string_view key, std::int32_t def) const {
   const std::int32_t* v = impl_->Find<std::int32_t>(key);
   return v != nullptr ? *v : def;
+}
+
+void SaveStore::SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+  // Every changed key goes into the same transaction: all of them reach the disk or none.
+  bool changed = false;
+  for (const auto& [key, value] : values)
+    changed = impl_->Stage(key, value) || changed;
+  if (changed) impl_->Flush();
 }
 
 void SaveStore::SetFloat(std::string_view key, float value) {

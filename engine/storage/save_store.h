@@ -16,9 +16,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -39,6 +41,8 @@ class SaveStore {
   bool HasKey(std::string_view key) const;
   void SetInt(std::string_view key, std::int32_t value);
   std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
+  // Several integers in one committed transaction: a kill leaves either all of them or none.
+  void SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
   void SetFloat(std::string_view key, float value);
   float GetFloat(std::string_view key, float def = 0) const;
   void SetString(std::string_view key, std::string_view value);

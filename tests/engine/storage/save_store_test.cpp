@@ -479,6 +479,30 @@ std::vector<BrokenCase> BrokenCases() {
   };
 }
 
+// A purchase pays and takes ownership in one write: a kill anywhere leaves both or neither.
+TEST_F(SaveStoreTest, SeveralIntegersInOneWriteSurviveAKillTogether) {
+  const fs::path path = file();
+  Child child([&](int ack) {
+    auto store = SaveStore::Open(path);
+    for (std::int32_t n = 1;; ++n) {
+      store->SetInts({{"roll", 1000 - n}, {"Itme", n}});
+      WriteAll(ack, &n, sizeof n);
+    }
+  });
+  std::int32_t last = 0;
+  for (int seen = 0; seen < 200; ++seen) {
+    ASSERT_TRUE(ReadAll(child.ackFd(), &last, sizeof last)) << "the writer died on its own";
+  }
+  ASSERT_TRUE(child.KillAndReap());
+  for (std::int32_t more = 0; ReadAll(child.ackFd(), &more, sizeof more);)
+    last = more;
+  auto store = Reopen();
+  ASSERT_FALSE(store->recovered());
+  const std::int32_t owned = store->GetInt("Itme");
+  EXPECT_GE(owned, last);
+  EXPECT_EQ(store->GetInt("roll"), 1000 - owned);  // never one without the other
+}
+
 TEST_F(SaveStoreTest, BrokenFileIsSetAsideWithItsBytesAndAFreshSaveTakesItsPlace) {
   for (const BrokenCase& c : BrokenCases()) {
     SCOPED_TRACE(c.name);
