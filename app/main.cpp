@@ -22,6 +22,7 @@
 #include "game/data/game_config.h"
 #include "game/data/item_config.h"
 #include "game/register_types.h"
+#include "platform/desktop_host/desktop_ads.h"
 #include "platform/desktop_host/desktop_host.h"
 
 namespace {
@@ -75,8 +76,16 @@ int main(int argc, char** argv) {
 
   RegisterGameTypes();
   HeadlessDemo::Register();
-  // Off Android the host is simulated: it logs every call and answers the queries with 0.
-  InstallDesktopHost();
+  // Off Android the host is simulated: it logs every call, answers its queries from settings and
+  // shows the ads it is asked for on an overlay.
+  DesktopHostSettings hostSettings;
+  if (opt.adsGgtype) hostSettings.ggtype = *opt.adsGgtype;
+  const std::shared_ptr<DesktopHost> host = InstallDesktopHost(hostSettings);
+  DesktopAdsSettings adSettings;
+  if (opt.adsVideo) adSettings.video = ParseVideoOutcome(*opt.adsVideo).value_or(adSettings.video);
+  if (opt.adsGgtype) adSettings.ggtype = *opt.adsGgtype;
+  if (opt.market) adSettings.market = ParseMarket(*opt.market);
+  InstallDesktopAds(host, adSettings);
   // The game reads both configuration assets without checking: without them it does not start.
   if (ItemConfig::Instance() == nullptr || GameConfig::Instance() == nullptr) {
     std::fprintf(stderr,

@@ -5,12 +5,16 @@
 const char* const kUsage =
     "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
     "              [--data-dir DIR] [--content DIR]\n"
+    "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file instead of the game's start scene\n"
     "  --frames N     stop after N frames of 1/60 s\n"
     "  --seed N       seed the random generator\n"
     "  --data-dir DIR keep the save in DIR (else BURROW_DATA_DIR, else ~/.local/share/burrow)\n"
-    "  --content DIR  read scenes and resources from DIR\n";
+    "  --content DIR  read scenes and resources from DIR\n"
+    "  --ads-video X  how the simulated rewarded video ends (default complete)\n"
+    "  --ads-ggtype N the simulated host's ad type (default 0: no ads)\n"
+    "  --market M     the simulated host's market, EN or CN\n";
 
 namespace {
 template <class T>
@@ -66,6 +70,31 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       o.contentDir = *v;
+    } else if (a == "--ads-video") {
+      const std::string* v = value("complete, fail, close or never");
+      if (!v) return std::nullopt;
+      if (*v != "complete" && *v != "fail" && *v != "close" && *v != "never") {
+        error = "--ads-video needs complete, fail, close or never, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.adsVideo = *v;
+    } else if (a == "--ads-ggtype") {
+      const std::string* v = value("a number");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!ParseNumber(*v, n)) {
+        error = "--ads-ggtype needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.adsGgtype = n;
+    } else if (a == "--market") {
+      const std::string* v = value("EN or CN");
+      if (!v) return std::nullopt;
+      if (*v != "EN" && *v != "CN") {
+        error = "--market needs EN or CN, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.market = *v;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

@@ -12,6 +12,10 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;
   std::optional<unsigned long long> seed;
+  // The simulated host off Android.
+  std::optional<std::string> adsVideo;  // complete | fail | close | never
+  std::optional<int> adsGgtype;
+  std::optional<std::string> market;  // EN | CN
   bool help = false;
 };
 

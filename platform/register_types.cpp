@@ -1,4 +1,8 @@
 #include "platform/register_types.h"
 
-// Each platform component registers here as it arrives.
-void RegisterPlatformTypes() {}
+#include "platform/ads/register.h"
+
+// Each platform component that scene files name registers here.
+void RegisterPlatformTypes() {
+  RegisterAdTypes();  // the ad manager and the platform root
+}

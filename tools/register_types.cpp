@@ -1,8 +1,10 @@
 #include "tools/register_types.h"
 
+#include "tools/buttons/register.h"
 #include "tools/motion/register.h"
 
 // Each tool that scene files name registers here.
 void RegisterToolTypes() {
   RegisterMotionTypes();  // GyroTool, FrameAni, RigAniPlay
+  RegisterButtonTools();
 }

@@ -61,3 +61,6 @@ void GameData::SetBagMaxNum(std::int32_t value) {
 std::int32_t GameData::ShovelId() {
   return Read(kShovelIdKey, 0);
 }
+void GameData::SetShovelId(std::int32_t value) {
+  Write(kShovelIdKey, value);
+}

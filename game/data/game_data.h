@@ -38,8 +38,10 @@ class GameData {
   static std::int32_t BagMaxNum();
   static void SetBagMaxNum(std::int32_t value);
 
-  // The shovel the hand re-equips. Nothing writes it, so it stays 0 unless a store holds a value.
+  // The shovel the hand takes up at scene start and after the dirt pile is flushed away. The
+  // shop stores the shovel bought or equipped there, so the choice outlasts both.
   static std::int32_t ShovelId();
+  static void SetShovelId(std::int32_t value);
 
   GameData() = delete;
 };

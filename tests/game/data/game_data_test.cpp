@@ -51,7 +51,7 @@ const Property kProperties[] = {
     {"GuideStep", &GameData::GuideStep, nullptr, 0},
     {"roll", &GameData::Roll, &GameData::SetRoll, 0},
     {"bagmaxnum", &GameData::BagMaxNum, &GameData::SetBagMaxNum, 5},
-    {"shovelId", &GameData::ShovelId, nullptr, 0},
+    {"shovelId", &GameData::ShovelId, &GameData::SetShovelId, 0},
 };
 
 TEST_F(GameDataTest, FreshInstallReadsTheDefaultsAndWritesNothing) {
@@ -87,6 +87,7 @@ TEST_F(GameDataTest, WritesAreOnDiskForTheNextRun) {
   GameData::SetRoll(250);
   GameData::SetLv(4);
   GameData::SetMusicOn(1);
+  GameData::SetShovelId(2);                         // the shovel chosen in the shop
   PlayerPrefs::Install(SaveStore::OpenInMemory());  // closes the file, as quitting would
   EXPECT_EQ(GameData::Roll(), 0);
 
@@ -94,6 +95,7 @@ TEST_F(GameDataTest, WritesAreOnDiskForTheNextRun) {
   EXPECT_EQ(GameData::Roll(), 250);
   EXPECT_EQ(GameData::Lv(), 4);
   EXPECT_EQ(GameData::MusicOn(), 1);
+  EXPECT_EQ(GameData::ShovelId(), 2);
   EXPECT_EQ(GameData::SoundOn(), 0);
 }
 

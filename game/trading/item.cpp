@@ -1,0 +1,121 @@
+#include "game/trading/item.h"
+
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "framework/audio/audio_mgr.h"
+#include "framework/core/messenger.h"
+#include "framework/tips/tip_manager.h"
+#include "game/data/game_data.h"
+#include "game/data/item_config.h"
+#include "game/trading/shop_panel.h"
+
+namespace {
+
+void SetShown(const engine::Ref<engine::Button>& b, bool shown) {
+  if (b.alive()) b->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+std::string Item::OwnedKey(std::int32_t shovelId) {
+  return std::string(kOwnedKeyPrefix) + std::to_string(shovelId);
+}
+
+bool Item::IsOwned(std::int32_t shovelId) {
+  return engine::PlayerPrefs::GetInt(OwnedKey(shovelId), 0) != 0;
+}
+
+void Item::Awake() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Ref<Item> self = this;
+  if (bugBtn.alive()) {
+    bugBtn->onClick.AddListener([self] {
+      if (self.alive()) self->OnBuy();
+    });
+  }
+  if (changeBtn.alive()) {
+    changeBtn->onClick.AddListener([self] {
+      if (self.alive()) self->OnChange();
+    });
+  }
+}
+
+void Item::OnEnable() {
+  Refresh();
+}
+
+void Item::Refresh() {
+  const ItemConfig* config = ItemConfig::Instance();
+  known_ = config != nullptr && id >= 0 && static_cast<std::size_t>(id) < config->hovelInfos.size();
+  if (!known_) {
+    // An entry for a shovel the catalogue lacks can be neither bought nor equipped.
+    engine::Log::Error("Item: the shovel catalogue has no shovel " + std::to_string(id));
+    SetShown(bugBtn, false);
+    SetShown(changeBtn, false);
+    return;
+  }
+  price = config->GetHovelInfo(id).price;
+  if (price < 0) {
+    engine::Log::Error("Item: shovel " + std::to_string(id) + " has a negative price");
+    known_ = false;
+    SetShown(bugBtn, false);
+    SetShown(changeBtn, false);
+    return;
+  }
+  if (priceTxt.alive()) priceTxt->text = std::to_string(price);
+  const bool owned = IsOwned(id);
+  SetShown(bugBtn, !owned);
+  SetShown(changeBtn, owned);
+}
+
+void Item::OnBuy() {
+  AudioMgr::Instance()->Play("buy");
+  if (!known_) return;
+  if (IsOwned(id)) {  // paid for once already: never charge twice
+    Equip();
+    return;
+  }
+  const std::int32_t rolls = GameData::Roll();
+  if (rolls < price) {
+    TipManager::Instance()->ShowTips(kTooFewRollsTip, 1, {});
+    return;
+  }
+  // Payment, ownership and the choice in one committed write: all of them or none.
+  const std::string owned = OwnedKey(id);
+  engine::PlayerPrefs::SetInts(
+      {{GameData::kRollKey, rolls - price}, {owned, 1}, {GameData::kShovelIdKey, id}});
+  engine::PlayerPrefs::Save();
+  Messenger::Broadcast<int>("ChangeHovel", id);
+  Refresh();
+  HideShop();
+}
+
+void Item::OnChange() {
+  AudioMgr::Instance()->Play("btn");
+  if (!known_) return;
+  if (!IsOwned(id)) {  // a stale button: the shovel is not bought
+    Refresh();
+    return;
+  }
+  Equip();
+}
+
+void Item::Equip() {
+  GameData::SetShovelId(id);
+  Messenger::Broadcast<int>("ChangeHovel", id);
+  Refresh();
+  HideShop();
+}
+
+void Item::HideShop() {
+  if (ShopPanel* shop = gameObject()->GetComponentInParent<ShopPanel>()) {
+    shop->HidePanel(kHideSeconds, {});
+  } else {
+    engine::Log::Warning("Item: shovel " + std::to_string(id) + " sits in no shop to hide");
+  }
+}

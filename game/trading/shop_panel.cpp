@@ -1,0 +1,23 @@
+#include "game/trading/shop_panel.h"
+
+#include "engine/ui/button.h"
+#include "framework/audio/audio_mgr.h"
+#include "platform/ads/ad_manager.h"
+
+void ShopPanel::Awake() {
+  if (bound_ || !CloseBtn.alive()) return;
+  bound_ = true;
+  engine::Ref<ShopPanel> self = this;
+  CloseBtn->onClick.AddListener([self] {
+    if (self.alive()) self->OnClose();
+  });
+}
+
+void ShopPanel::Start() {
+  if (ADManager::_instance) ADManager::_instance->showInsert();
+}
+
+void ShopPanel::OnClose() {
+  AudioMgr::Instance()->Play("btn");
+  HidePanel(kHideSeconds, {});
+}

@@ -1,0 +1,5 @@
+// Registers the platform root and the ad layer (ADManager, SDKManager and their enumerations)
+// with the engine's type registry. Idempotent; tests call it themselves.
+#pragma once
+
+void RegisterAdTypes();
