@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/data/content_error.h"
+#include "engine/data/file_bytes.h"
 #include "engine/data/resources.h"
 
 // libstb carries the decoder; this include only declares it.
@@ -187,14 +188,12 @@ std::unique_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
 // --- file loading and loaders ---
 
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(file);
+  if (!bytes) {
     error = "can't be opened";
     return nullptr;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  std::unique_ptr<AudioClip> clip = Decode(bytes, error);
+  std::unique_ptr<AudioClip> clip = Decode(*bytes, error);
   if (clip) clip->SetName(std::filesystem::path(file).stem().string());
   return clip;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/data/file_bytes.h"
 #include "engine/data/resources.h"
 
 namespace engine {
@@ -68,14 +69,12 @@ std::unique_ptr<Texture2D> Texture2D::Decode(std::span<const std::uint8_t> bytes
 }
 
 std::unique_ptr<Texture2D> Texture2D::LoadFile(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(file);
+  if (!bytes) {
     error = "can't be opened";
     return nullptr;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  return Decode(bytes, error);
+  return Decode(*bytes, error);
 }
 
 std::unique_ptr<Sprite> Sprite::Create(Texture2D* texture) {
