@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_demo.h"
+#include <memory>
+
+#include "app/game_session.h"
 #include "app/options.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/runtime.h"
 #include "engine/data/content_error.h"
-#include "engine/storage/data_dir.h"
-#include "engine/storage/player_prefs.h"
-#include "engine/storage/save_store.h"
-#include "framework/scene/level_mgr.h"
-#include "game/data/game_config.h"
-#include "game/data/item_config.h"
-#include "game/register_types.h"
-#include "platform/desktop_host/desktop_ads.h"
-#include "platform/desktop_host/desktop_host.h"
 
 namespace {
 
@@ -63,47 +53,27 @@ int main(int argc, char** argv) {
   }
 
   engine::Log::AddSink(&engine::Log::PrintToConsole);
-  const std::string content = ContentDir(opt);
-  if (!std::filesystem::is_directory(content)) {
-    std::fprintf(stderr, "burrow: the content folder %s does not exist\n", content.c_str());
-    return 2;
+  GameSessionSettings settings;
+  settings.contentDir = ContentDir(opt);
+  settings.dataDir = opt.dataDir;
+  settings.seed = opt.seed;
+  if (opt.adsGgtype) settings.host.ggtype = *opt.adsGgtype;
+  if (opt.adsVideo) {
+    settings.ads.video = ParseVideoOutcome(*opt.adsVideo).value_or(settings.ads.video);
   }
-  engine::Runtime rt(content);
-  const std::filesystem::path data_dir = engine::ResolveDataDir(opt.dataDir);
-  rt.app().persistentDataPath = data_dir.string();
-  engine::PlayerPrefs::Install(engine::SaveStore::Open(engine::SaveStoreFile(data_dir)));
-  if (opt.seed) rt.random().InitState(*opt.seed);
+  if (opt.adsGgtype) settings.ads.ggtype = *opt.adsGgtype;
+  if (opt.market) settings.ads.market = ParseMarket(*opt.market);
 
-  RegisterGameTypes();
-  HeadlessDemo::Register();
-  // Off Android the host is simulated: it logs every call, answers its queries from settings and
-  // shows the ads it is asked for on an overlay.
-  DesktopHostSettings hostSettings;
-  if (opt.adsGgtype) hostSettings.ggtype = *opt.adsGgtype;
-  const std::shared_ptr<DesktopHost> host = InstallDesktopHost(hostSettings);
-  DesktopAdsSettings adSettings;
-  if (opt.adsVideo) adSettings.video = ParseVideoOutcome(*opt.adsVideo).value_or(adSettings.video);
-  if (opt.adsGgtype) adSettings.ggtype = *opt.adsGgtype;
-  if (opt.market) adSettings.market = ParseMarket(*opt.market);
-  InstallDesktopAds(host, adSettings);
-  // The game reads both configuration assets without checking: without them it does not start.
-  if (ItemConfig::Instance() == nullptr || GameConfig::Instance() == nullptr) {
-    std::fprintf(stderr,
-                 "burrow: can't start, ItemConfig.json or GameConfig.json in %s/resources is "
-                 "missing or broken\n",
-                 content.c_str());
+  std::unique_ptr<GameSession> session;
+  try {
+    session = std::make_unique<GameSession>(settings);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "burrow: can't start, %s\n", e.what());
     return 1;
   }
 
-  std::string scene = opt.scene.value_or("");
-  if (scene.empty()) {
-    const std::filesystem::path scenes = std::filesystem::path(content) / "scenes";
-    std::vector<std::string> build;
-    for (const char* name : {"start", "home", "cell"}) {
-      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
-    }
-    rt.scenes().SetBuildList(build);
-    scene = build.front();
+  const std::string scene = opt.scene.value_or(session->SceneFile(GameSession::kBuildScenes[0]));
+  if (!opt.scene) {
     if (!opt.headless && HasDisplay()) {
       std::puts("Burrow's window is not built yet: running the game headless instead.");
     } else if (!opt.headless) {
@@ -114,7 +84,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    rt.scenes().LoadSceneFileNow(scene);
+    session->BootScene(scene);
   } catch (const engine::ContentError& e) {
     engine::Log::Error(e.what());
     std::fprintf(stderr, "burrow: can't start, the scene %s could not be loaded\n", scene.c_str());
@@ -123,16 +93,10 @@ int main(int argc, char** argv) {
 
   const int frames = opt.frames.value_or(kDefaultFrames);
   int stepped = 0;
-  std::string loadTime = LevelMgr::LoadTime;
-  while (stepped < frames && !rt.app().quitRequested) {
-    rt.Step(kStep);
+  while (stepped < frames && !session->runtime().app().quitRequested) {
+    session->Step(kStep);
     ++stepped;
-    if (LevelMgr::LoadTime != loadTime) {  // each completed scene change, once
-      loadTime = LevelMgr::LoadTime;
-      engine::Log::Info("LevelMgr.LoadTime " + loadTime);
-    }
   }
-  engine::PlayerPrefs::Save();
   engine::Log::Info("Headless run finished after " + std::to_string(stepped) + " frames");
   return 0;
 }

@@ -6,6 +6,7 @@ const char* const kUsage =
     "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
     "              [--data-dir DIR] [--content DIR]\n"
     "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
+    "              [--scenario FILE] [--screenshot FILE [--at SECONDS]]\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file instead of the game's start scene\n"
     "  --frames N     stop after N frames of 1/60 s\n"
@@ -14,7 +15,11 @@ const char* const kUsage =
     "  --content DIR  read scenes and resources from DIR\n"
     "  --ads-video X  how the simulated rewarded video ends (default complete)\n"
     "  --ads-ggtype N the simulated host's ad type (default 0: no ads)\n"
-    "  --market M     the simulated host's market, EN or CN\n";
+    "  --market M     the simulated host's market, EN or CN\n"
+    "  --scenario F   play the scenario script F headless: exit 0 when every expectation\n"
+    "                 holds, 1 at the first that fails, 2 for a script error\n"
+    "  --screenshot F write a PNG of the window to F and exit\n"
+    "  --at SECONDS   when to take the screenshot, in game time (default 1)\n";
 
 namespace {
 template <class T>
@@ -95,6 +100,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.market = *v;
+    } else if (a == "--scenario") {
+      const std::string* v = value("a scenario file");
+      if (!v) return std::nullopt;
+      o.scenario = *v;
+    } else if (a == "--screenshot") {
+      const std::string* v = value("a PNG file name");
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else if (a == "--at") {
+      const std::string* v = value("a number of seconds");
+      if (!v) return std::nullopt;
+      double t = 0;
+      if (!ParseNumber(*v, t) || t < 0) {
+        error = "--at needs a number of seconds, 0 or more, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.screenshotAt = t;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

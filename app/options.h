@@ -16,6 +16,10 @@ struct Options {
   std::optional<std::string> adsVideo;  // complete | fail | close | never
   std::optional<int> adsGgtype;
   std::optional<std::string> market;  // EN | CN
+  // Drivers: a scenario script run headless; a screenshot of the window after some game time.
+  std::optional<std::string> scenario;
+  std::optional<std::string> screenshot;
+  std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool help = false;
 };
 

@@ -4,8 +4,10 @@
 #include "engine/audio/register.h"
 #include "engine/character/register.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/tween/register.h"
 #include "engine/tween/tween_alpha.h"
@@ -39,6 +41,25 @@ void RegisterEngineTypes() {
   r.Register<MeshFilter>("MeshFilter", [](auto& f) {
     f("primitive", &MeshFilter::primitive);
     f("mesh", &MeshFilter::mesh);
+  });
+  r.Register<MeshRenderer>("MeshRenderer", [](auto& f) {
+    f("material", &MeshRenderer::material);
+    f("color", &MeshRenderer::color);
+    f("unlit", &MeshRenderer::unlit);
+    f("castShadows", &MeshRenderer::castShadows);
+  });
+  r.Register<Light>("Light", [](auto& f) {
+    f("type", &Light::type);
+    f("color", &Light::color);
+    f("intensity", &Light::intensity);
+    f("range", &Light::range);
+  });
+  r.Register<RenderSettings>("RenderSettings", [](auto& f) {
+    f("ambientLight", &RenderSettings::ambientLight);
+    f("background", &RenderSettings::background);
+    f("fog", &RenderSettings::fog);
+    f("fogColor", &RenderSettings::fogColor);
+    f("fogDensity", &RenderSettings::fogDensity);
   });
 }
 

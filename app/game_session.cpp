@@ -1,0 +1,70 @@
+#include "app/game_session.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/headless_demo.h"
+#include "engine/core/log.h"
+#include "engine/storage/data_dir.h"
+#include "engine/storage/player_prefs.h"
+#include "engine/storage/save_store.h"
+#include "framework/scene/level_mgr.h"
+#include "game/data/game_config.h"
+#include "game/data/item_config.h"
+#include "game/register_types.h"
+
+GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(settings)) {
+  if (!std::filesystem::is_directory(settings_.contentDir)) {
+    throw std::runtime_error("the content folder " + settings_.contentDir + " does not exist");
+  }
+  runtime_ = std::make_unique<engine::Runtime>(settings_.contentDir);
+  if (settings_.inMemorySave) {
+    engine::PlayerPrefs::Install(engine::SaveStore::OpenInMemory());
+  } else {
+    const std::filesystem::path dataDir = engine::ResolveDataDir(settings_.dataDir);
+    runtime_->app().persistentDataPath = dataDir.string();
+    engine::PlayerPrefs::Install(engine::SaveStore::Open(engine::SaveStoreFile(dataDir)));
+  }
+  if (settings_.seed) runtime_->random().InitState(*settings_.seed);
+
+  RegisterGameTypes();
+  HeadlessDemo::Register();
+  // Off Android the host is simulated: it logs every call, answers its queries from settings and
+  // shows the ads it is asked for on an overlay.
+  host_ = InstallDesktopHost(settings_.host);
+  ads_ = InstallDesktopAds(host_, settings_.ads);
+  // The game reads both configuration assets without checking: without them it does not start.
+  if (ItemConfig::Instance() == nullptr || GameConfig::Instance() == nullptr) {
+    throw std::runtime_error("ItemConfig.json or GameConfig.json in " + settings_.contentDir +
+                             "/resources is missing or broken");
+  }
+  std::vector<std::string> build;
+  for (const char* name : kBuildScenes)
+    build.push_back(SceneFile(name));
+  runtime_->scenes().SetBuildList(build);
+  loadTime_ = LevelMgr::LoadTime;
+}
+
+GameSession::~GameSession() {
+  engine::PlayerPrefs::Save();
+}
+
+std::string GameSession::SceneFile(const std::string& name) const {
+  return (std::filesystem::path(settings_.contentDir) / "scenes" / (name + ".scene.json")).string();
+}
+
+void GameSession::Boot() {
+  BootScene(SceneFile(kBuildScenes[0]));
+}
+
+void GameSession::BootScene(const std::string& file) {
+  runtime_->scenes().LoadSceneFileNow(file);
+}
+
+void GameSession::Step(double dt) {
+  runtime_->Step(dt);
+  if (LevelMgr::LoadTime != loadTime_) {  // each completed scene change, once
+    loadTime_ = LevelMgr::LoadTime;
+    engine::Log::Info("LevelMgr.LoadTime " + loadTime_);
+  }
+}
