@@ -1,14 +1,15 @@
 // The cell scene on the shipped content, reached through the game's own flow (start -> home ->
 // start pressed -> cell). Checks that the dig site is built, that every reference the cell's
 // components need is authored, that the layout holds where the game relies on it (the view at
-// the start, the guard's roll within reach from inside the door) and that a dig stroke lands on
-// a block in front of the player.
+// the start, the guard's roll within reach from inside the door), that a dig stroke lands on
+// a block in front of the player, and that the door, rug, hand and guard animate.
 //
-// Sections: fixture · wiring · layout · digging.
+// Sections: fixture · wiring · layout · digging · animation.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -41,6 +43,7 @@
 #include "game/player/h_player.h"
 #include "game/player/hand.h"
 #include "game/register_types.h"
+#include "game/scenes/cell_fixture.h"
 #include "game/trading/item.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
@@ -50,49 +53,9 @@
 namespace {
 
 using engine::GameObject;
+using engine::Vec3;
 
-// ---------------------------------------------------------------------------------------------
-// fixture
-// ---------------------------------------------------------------------------------------------
-class CellSceneTest : public ::testing::Test {
- protected:
-  CellSceneTest() {
-    engine::PlayerPrefs::Install(nullptr);  // empty store: shovel 0, bag of 5
-    RegisterGameTypes();
-    LevelMgr::ResetForTests();
-    host = InstallDesktopHost();
-    const std::filesystem::path scenes = std::filesystem::path(BURROW_CONTENT_DIR) / "scenes";
-    std::vector<std::string> build;
-    for (const char* name : {"start", "home", "cell"}) {
-      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
-    }
-    rt->scenes().SetBuildList(build);
-    rt->scenes().LoadSceneFileNow(build.front());
-    for (int i = 0; i < 600 && ActiveIndex() != 1; ++i)
-      Frame();
-    Frame();
-    engine::EventSystem::current().SimulateClick("Canvas/MainPanel/StartBtn");
-    for (int i = 0; i < 600 && ActiveIndex() != 2; ++i)
-      Frame();
-    Frame(2);  // the cell's components start; HollowGame builds the dig site
-  }
-  ~CellSceneTest() override {
-    rt.reset();
-    engine::SetJavaHost(nullptr);
-    engine::PlayerPrefs::Install(nullptr);
-    LevelMgr::ResetForTests();
-  }
-
-  void Frame(int n = 1) { rt->StepFrames(n, 1.0 / 60.0); }
-  int ActiveIndex() const {
-    const engine::Scene* s = rt->scenes().GetActiveScene();
-    return s != nullptr ? s->buildIndex() : -1;
-  }
-  static GameObject* Go(const std::string& path) { return GameObject::Find(path); }
-
-  std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(BURROW_CONTENT_DIR);
-  std::shared_ptr<DesktopHost> host;
-};
+class CellSceneTest : public cell_test::CellFixture {};
 
 // ---------------------------------------------------------------------------------------------
 // wiring
@@ -274,9 +237,19 @@ TEST_F(CellSceneTest, AStrokeLandsOnTheBlockInFrontWithTheRugRolledUp) {
   ASSERT_EQ(player->curGo->name(), "Block");
   GameObject* block = player->curGo.get();
   const int before = block->GetComponent<Stone>()->count;
+  const engine::Transform* grip = Go("Player/Camera/Hand/Grip")->transform();
   Messenger::Broadcast("DoHollow");
-  Frame(30);  // the stroke lands 0.3 s later
+  // The stroke lands 0.3 s later, with the shovel down and forward.
+  Frame(17);
+  EXPECT_EQ(block->GetComponent<Stone>()->count, before);
+  Frame();
   EXPECT_EQ(block->GetComponent<Stone>()->count, before - 1);
+  EXPECT_GT(engine::DeltaAngle(0.0f, grip->localEulerAngles().x), 25.0f);
+  EXPECT_GT(grip->localPosition().z, 0.1f);
+  // Back at rest before the dig lock lets the next stroke start (0.6 s).
+  Frame(19);
+  EXPECT_LT(glm::length(grip->localPosition()), 1e-3f);
+  EXPECT_LT(std::abs(engine::DeltaAngle(0.0f, grip->localEulerAngles().x)), 0.1f);
 }
 
 TEST_F(CellSceneTest, ThePlatformLiftsThePlayerOutOfTheDugPit) {
@@ -310,6 +283,127 @@ TEST_F(CellSceneTest, ThePlatformLiftsThePlayerOutOfTheDugPit) {
   Frame(30);
   EXPECT_NEAR(player->transform()->position().y, -0.24f, 0.05f);
   EXPECT_GT(player->transform()->position().z, 0.2f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// animation
+// ---------------------------------------------------------------------------------------------
+// How far a part stands from a placement: metres of position and scale plus radians of turn.
+struct Placement {
+  Vec3 position, scale;
+  engine::Quat rotation;
+  explicit Placement(const engine::Transform* t)
+      : position(t->localPosition()), scale(t->localScale()), rotation(t->localRotation()) {}
+  float DistanceTo(const Placement& o) const {
+    const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(rotation, o.rotation))));
+    return glm::length(position - o.position) + glm::length(scale - o.scale) + turn;
+  }
+};
+
+TEST_F(CellSceneTest, AnimatedPartsMoveOnTheirOrderAndComeBackToRest) {
+  ASSERT_EQ(ActiveIndex(), 2);
+  engine::LogCapture log;
+  HollowGame* game = HollowGame::Instance();
+  Hand* hand = game->player->hand.get();
+  engine::Animator* guard = game->farmer->ani.get();
+  engine::Animator* rug = Go("Cell/地毯")->GetComponent<engine::Animator>();
+  // Built again under the capture: every clip, state and path they name must resolve.
+  for (engine::Animator* a : {game->doorAni.get(), rug, hand->handAni.get(), guard})
+    a->Rebind();
+  for (const engine::LogEntry& e : log.entries())
+    ADD_FAILURE() << e.message;
+  struct Move {
+    const char* what;
+    const char* part;             // the transform that moves
+    std::function<void()> start;  // the game's order
+    std::function<void()> stop;   // ends a held move; none for a one-shot
+    float moving;                 // seconds after the start within which the part moves
+    float settle;                 // seconds after the stop (one-shot: the start) to rest again
+  };
+  const Move moves[] = {
+      {"door opens and shuts", "Cell/Door/Gate", [&] { game->OpenDoor(true); },
+       [&] { game->OpenDoor(false); }, 0.8f, 0.8f},
+      {"rug rolls up and lies flat", "Cell/地毯/Cloth", [&] { rug->SetBool("flip", true); },
+       [&] { rug->SetBool("flip", false); }, 0.7f, 0.7f},
+      {"hand digs",
+       "Player/Camera/Hand/Grip",
+       [&] { hand->handAni->SetTrigger("hollow"); },
+       {},
+       0.6f,
+       0.7f},
+      {"hand tips the dirt out",
+       "Player/Camera/Hand/Grip",
+       [&] {
+         hand->TakeMound();
+         hand->handAni->SetTrigger("take");
+       },
+       {},
+       0.5f,
+       0.6f},
+      {"guard runs", "farmer/Figure", [&] { guard->SetBool("run", true); },
+       [&] { guard->SetBool("run", false); }, 1.0f, 0.4f},
+      {"guard strikes", "farmer/Figure/Arm", [&] { guard->SetTrigger("atk"); }, {}, 0.6f, 0.8f},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.what);
+    GameObject* part = Go(m.part);
+    ASSERT_NE(part, nullptr);
+    Frame();
+    const Placement rest(part->transform());
+    m.start();
+    float farthest = 0.0f;
+    for (int i = 0; i < static_cast<int>(m.moving * 60.0f); ++i) {
+      Frame();
+      farthest = std::max(farthest, Placement(part->transform()).DistanceTo(rest));
+    }
+    EXPECT_GT(farthest, 0.1f);
+    if (m.stop) {
+      EXPECT_GT(Placement(part->transform()).DistanceTo(rest), 0.05f) << "a held move holds";
+      m.stop();
+    }
+    Seconds(m.settle);
+    EXPECT_LT(Placement(part->transform()).DistanceTo(rest), 1e-3f);
+    hand->SetShovel(0);
+  }
+}
+
+TEST_F(CellSceneTest, TheDoorAndTheRugCarryTheirCollidersWithThem) {
+  ASSERT_EQ(ActiveIndex(), 2);
+  // Shut, a bar stands in the middle of the doorway; open, nothing does.
+  const Vec3 inside{0.0f, 1.0f, H_Player::kCellEdgeZ - 0.5f};
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(inside, {0, 0, 1}, 1.0f, hit));
+  EXPECT_EQ(hit.transform()->parent(), Go("Cell/Door/Gate")->transform());
+  HollowGame::Instance()->OpenDoor(true);
+  Seconds(0.8f);
+  EXPECT_FALSE(engine::Physics::Raycast(inside, {0, 0, 1}, 1.0f, hit));
+  HollowGame::Instance()->OpenDoor(false);
+  Seconds(0.8f);
+  EXPECT_TRUE(engine::Physics::Raycast(inside, {0, 0, 1}, 1.0f, hit));
+
+  // Rolled up by the player's action, the rug's roll lies where the box collider it enables is.
+  GameObject* rug = Go("Cell/地毯");
+  H_Player* player = H_Player::Instance();
+  player->curGo = rug;
+  Messenger::Broadcast("DoAction");
+  EXPECT_FALSE(player->isFlip);
+  Seconds(0.7f);
+  auto* box = rug->GetComponent<engine::BoxCollider>();
+  ASSERT_TRUE(box->enabled());
+  const Vec3 roll = Go("Cell/地毯/Roll")->transform()->position();
+  EXPECT_LT(glm::length(roll - rug->transform()->TransformPoint(box->center)), 0.01f);
+  // The cloth no longer covers the blocks: a ray down through the middle of the dig site meets one.
+  const Vec3 above = rug->transform()->position() + Vec3(0.0f, 1.0f, 0.0f);
+  ASSERT_TRUE(engine::Physics::Raycast(above, {0, -1, 0}, 2.0f, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "Block");
+  // Laid flat again: the cloth is back over the grid with the mesh collider.
+  player->curGo = rug;
+  Messenger::Broadcast("DoAction");
+  EXPECT_TRUE(player->isFlip);
+  Seconds(0.7f);
+  EXPECT_LT(glm::length(Go("Cell/地毯/Cloth")->transform()->localScale() - Vec3(1.0f)), 1e-3f);
+  ASSERT_TRUE(engine::Physics::Raycast(above, {0, -1, 0}, 2.0f, hit));
+  EXPECT_EQ(hit.gameObject(), rug);
 }
 
 }  // namespace
