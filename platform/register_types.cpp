@@ -1,8 +1,10 @@
 #include "platform/register_types.h"
 
 #include "platform/ads/register.h"
+#include "platform/language/register.h"
 
 // Each platform component that scene files name registers here.
 void RegisterPlatformTypes() {
-  RegisterAdTypes();  // the ad manager and the platform root
+  RegisterAdTypes();        // the ad manager and the platform root
+  RegisterLanguageTypes();  // the language manager and the translation components
 }

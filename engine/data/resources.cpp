@@ -60,6 +60,7 @@ Object* Resources::LoadAssetOrThrow(std::string_view path, std::type_index type)
       std::unique_ptr<Asset> asset = entry.loader(file);
       if (!asset) throw ContentError(file + ": can't be read");
       asset->resource_path_ = std::string(path);
+      if (asset->name().empty()) asset->SetName(fs::path(file).stem().string());
       Asset* raw = asset.get();
       assets_[key] = std::move(asset);
       return raw;
@@ -129,6 +130,22 @@ std::vector<std::string> Resources::List(std::string_view folder, std::string_vi
     out.push_back(folder.empty() ? stem : std::string(folder) + "/" + stem);
   }
   std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Resources::ListAssets(std::string_view folder,
+                                               std::type_index type) const {
+  std::vector<std::string> out = List(folder, ".json");
+  for (const LoaderEntry& entry : Loaders()) {
+    if (entry.type != type) continue;
+    for (const std::string& suffix : entry.suffixes) {
+      std::vector<std::string> more = List(folder, suffix);
+      out.insert(out.end(), more.begin(), more.end());
+    }
+  }
+  // "Start.png" and "Start.jpg" are one resource path (the loader takes the first suffix).
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

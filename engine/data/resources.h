@@ -1,6 +1,8 @@
 // Resources: assets and object templates looked up by path relative to content/resources/,
 // without the file suffix ("Ui/Tips" is Ui/Tips.template.json, "ItemConfig" is
-// ItemConfig.json). Loaded on first use and cached until unloaded.
+// ItemConfig.json). Loaded on first use and cached until unloaded. An asset made from a file
+// that its loader left unnamed (an image's sprite) is named after the file ("Ui/Start.png" is
+// "Start").
 #pragma once
 
 #include <functional>
@@ -35,6 +37,9 @@ class Resources {
   Object* LoadAssetOrThrow(std::string_view path, std::type_index type);
   // Resource paths of the files directly in `folder` whose names end with `suffix`, sorted.
   std::vector<std::string> List(std::string_view folder, std::string_view suffix) const;
+  // Resource paths of the files directly in `folder` that load as an asset of `type`: files of
+  // its registered loaders (images, sounds) and JSON assets, sorted, each path once.
+  std::vector<std::string> ListAssets(std::string_view folder, std::type_index type) const;
   // Forgets every cached asset and template; handles to them read as none afterwards.
   void UnloadAll();
 
@@ -88,8 +93,10 @@ template <class T>
 std::vector<T*> Resources::LoadAll(std::string_view folder) {
   Resources& r = Runtime::Current().resources();
   std::vector<T*> out;
-  const bool is_template = std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>;
-  for (const std::string& path : r.List(folder, is_template ? ".template.json" : ".json")) {
+  constexpr bool is_template = std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>;
+  const std::vector<std::string> paths =
+      is_template ? r.List(folder, ".template.json") : r.ListAssets(folder, typeid(T));
+  for (const std::string& path : paths) {
     if (T* t = Load<T>(path)) out.push_back(t);
   }
   return out;

@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
@@ -43,6 +44,7 @@ void RegisterUiTypes() {
         f("uvRect", &RawImage::uvRect);
       },
       "Graphic");
+  r.Register<Font>("Font", [](auto& f) { f("file", &Font::file); });
   r.Register<Text>(
       "Text",
       [](auto& f) {

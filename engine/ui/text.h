@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/type_registry.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rich_text.h"
 
@@ -31,7 +32,7 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 class Text final : public Graphic {
  public:
   std::string text;
-  std::string font;  // a font name; empty for the renderer's default face
+  Ref<Font> font;  // none for the renderer's default face
   int fontSize = 14;
   FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::UpperLeft;

@@ -34,7 +34,7 @@ TEST_F(UiRegisterTest, WidgetsLoadFromSceneFilesAndCopyWithTheirFields) {
           "spriteState": {"pressedSprite": {"asset": "Images/Dot"}}}} ]},
       {"name": "Bag", "components": [
         {"type": "Text", "fields": {"text": "<color=#00ff00ff>3</color>/5", "fontSize": 30,
-          "alignment": "MiddleCenter", "font": "wqy-microhei", "raycastTarget": false}} ]},
+          "alignment": "MiddleCenter", "font": {"asset": "Fonts/wqy-microhei"}, "raycastTarget": false}} ]},
       {"name": "Sound", "components": [
         {"type": "Image"}, {"type": "Toggle", "fields": {"isOn": true, "graphic": {
           "object": "Canvas/Sound/Check", "component": "Image"}}} ],
@@ -69,7 +69,8 @@ TEST_F(UiRegisterTest, WidgetsLoadFromSceneFilesAndCopyWithTheirFields) {
   auto* bag = GameObject::Find("Canvas/Bag")->GetComponent<Text>();
   EXPECT_EQ(bag->plainText(), "3/5");
   EXPECT_EQ(bag->alignment, TextAnchor::MiddleCenter);
-  EXPECT_EQ(bag->font, "wqy-microhei");
+  ASSERT_TRUE(bag->font);
+  EXPECT_EQ(bag->font->file, "wqy-microhei");
   EXPECT_FALSE(bag->raycastTarget);
 
   auto* sound = GameObject::Find("Canvas/Sound")->GetComponent<Toggle>();
