@@ -14,8 +14,13 @@ build-dev: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
+# Without a display: the demo scenario, headless, telling what happens step by step.
 run: build-release
-	./build/release/app/burrow $(ARGS)
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -z "$(ARGS)" ]; then \
+	  ./build/release/app/burrow --scenario content/scenarios/demo.scn; \
+	else \
+	  ./build/release/app/burrow $(ARGS); \
+	fi
 
 test: build-dev
 	ctest --preset dev

@@ -1,7 +1,8 @@
-// The burrow executable. Until the windowed driver lands every run is headless: a fixed step of
-// 1/60 s, the engine log on the console. Without --scene it runs the game: the build list
-// start (0), home (1), cell (2), beginning with the start scene, whose loader fades into the
-// scene of the saved level. --scene runs one scene file alone (the demo, a test scene).
+// The burrow executable. With a display (and without --headless) it opens the game's window;
+// otherwise every run is headless: a fixed step of 1/60 s, the engine log on the console.
+// Without --scene it runs the game: the build list start (0), home (1), cell (2), beginning with
+// the start scene, whose loader fades into the scene of the saved level. --scene runs one scene
+// file alone (the demo, a test scene). --screenshot needs the window.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 
 #include "app/game_session.h"
 #include "app/options.h"
+#include "app/scenario/runner.h"
+#include "app/window/game_window.h"
 #include "engine/core/log.h"
 #include "engine/data/content_error.h"
 
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (opt.scenario) return scenario::RunScenarioFile(opt, ContentDir(opt));  // headless, scripted
 
   engine::Log::AddSink(&engine::Log::PrintToConsole);
   GameSessionSettings settings;
@@ -73,13 +77,29 @@ int main(int argc, char** argv) {
   }
 
   const std::string scene = opt.scene.value_or(session->SceneFile(GameSession::kBuildScenes[0]));
-  if (!opt.scene) {
-    if (!opt.headless && HasDisplay()) {
-      std::puts("Burrow's window is not built yet: running the game headless instead.");
-    } else if (!opt.headless) {
-      std::puts(
-          "No display found: running the game headless. Burrow's window needs a desktop with a "
-          "display.");
+  const bool windowed = !opt.headless && HasDisplay();
+  if (opt.screenshot && !windowed) {
+    std::fprintf(stderr,
+                 "burrow: --screenshot needs the window: run it on a desktop, or under xvfb-run "
+                 "without --headless\n");
+    return 2;
+  }
+  if (!opt.scene && !opt.headless && !windowed) {
+    std::puts(
+        "No display found: running the game headless. Burrow's window needs a desktop with a "
+        "display.");
+  }
+  // The window goes first: sound is set up before the first scene plays anything.
+  std::unique_ptr<GameWindow> window;
+  if (windowed) {
+    try {
+      window = std::make_unique<GameWindow>(*session);
+    } catch (const std::exception& e) {
+      if (opt.screenshot) {
+        std::fprintf(stderr, "burrow: can't open the window, %s\n", e.what());
+        return 1;
+      }
+      std::printf("Burrow can't open its window (%s): running headless instead.\n", e.what());
     }
   }
 
@@ -89,6 +109,23 @@ int main(int argc, char** argv) {
     engine::Log::Error(e.what());
     std::fprintf(stderr, "burrow: can't start, the scene %s could not be loaded\n", scene.c_str());
     return 1;
+  }
+
+  if (window) {
+    int code = 0;
+    if (opt.screenshot) {
+      std::string why;
+      if (!window->RunUntilScreenshot(opt.screenshotAt.value_or(1.0), *opt.screenshot, why)) {
+        std::fprintf(stderr, "burrow: %s\n", why.c_str());
+        code = 1;
+      } else {
+        engine::Log::Info("Screenshot written to " + *opt.screenshot);
+      }
+    } else {
+      window->Run(opt.frames);
+    }
+    window.reset();  // sound and the window go while the runtime still stands
+    return code;
   }
 
   const int frames = opt.frames.value_or(kDefaultFrames);

@@ -225,4 +225,17 @@ void TypeRegistry::SetField(Object& obj, std::string_view field, const Json& val
   f->load(obj, value, ctx);
 }
 
+Object* TypeRegistry::GetReference(const Object& obj, std::string_view field) const {
+  const TypeInfo* info = FindFor(obj);
+  if (info == nullptr) throw std::invalid_argument("the object's type is not registered");
+  const FieldOf<Object>* f = info->FindField(field);
+  if (f == nullptr) {
+    throw std::invalid_argument(info->name + " has no field \"" + std::string(field) + "\"");
+  }
+  if (!f->target) {
+    throw std::invalid_argument(info->name + "." + std::string(field) + " is not a reference");
+  }
+  return f->target(obj);
+}
+
 }  // namespace engine

@@ -111,6 +111,8 @@ struct FieldOf {
   std::function<void(T&, const Json&, LoadContext&)> load;
   std::function<Json(const T&)> save;
   std::function<void(const T&, T&, const CloneMap&)> copy;
+  // Reference fields only: the object the reference points at (none when it is empty or dead).
+  std::function<Object*(const T&)> target;
 };
 
 template <class T>
@@ -292,6 +294,7 @@ struct FieldCodec<Ref<T>> {
     }
   }
   static Json Save(const Ref<T>& v) { return field_detail::DescribeRef(v.get()); }
+  static Object* Target(const Ref<T>& v) { return v.get(); }
   static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
     T* original = src.get();
     if (Object* copy = map.Find(original)) {
@@ -321,6 +324,9 @@ class FieldBuilder {
     f.copy = [member](const T& src, T& dst, const CloneMap& map) {
       FieldCodec<M>::Copy(src.*member, dst.*member, map);
     };
+    if constexpr (requires(const M& m) { FieldCodec<M>::Target(m); }) {
+      f.target = [member](const T& obj) { return FieldCodec<M>::Target(obj.*member); };
+    }
     out_.push_back(std::move(f));
   }
 
@@ -397,6 +403,9 @@ class TypeRegistry {
   // unregistered type or unknown field.
   Json GetField(const Object& obj, std::string_view field) const;
   void SetField(Object& obj, std::string_view field, const Json& value) const;
+  // The object a reference field points at (none when it is empty or its object is gone).
+  // Throws std::invalid_argument as above, and for a field that is not a reference.
+  Object* GetReference(const Object& obj, std::string_view field) const;
 
  private:
   void Add(TypeInfo info, std::string_view base);
@@ -433,6 +442,9 @@ void TypeRegistry::Register(std::string name, const std::function<void(FieldBuil
     g.copy = [copy = f.copy](const Object& s, Object& d, const CloneMap& m) {
       copy(static_cast<const T&>(s), static_cast<T&>(d), m);
     };
+    if (f.target) {
+      g.target = [target = f.target](const Object& o) { return target(static_cast<const T&>(o)); };
+    }
     info.fields.push_back(std::move(g));
   }
   Add(std::move(info), base);

@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/material.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/texture.h"
 #include "engine/render/ui_gl/gl3_renderer.h"
@@ -150,6 +153,81 @@ std::vector<Vec2> FillPolygon(const Image& img) {
   for (float a : angles)
     poly.push_back(boundary(a));
   return poly;
+}
+
+// A convex polygon cut to the box [lo, hi] (Sutherland–Hodgman); what is left, if anything.
+std::vector<Vec2> ClipToBox(const std::vector<Vec2>& poly, Vec2 lo, Vec2 hi) {
+  std::vector<Vec2> out = poly;
+  // Each edge of the box as (axis, bound, keep the side above the bound).
+  const std::array<std::tuple<int, float, bool>, 4> edges{
+      {{0, lo.x, true}, {0, hi.x, false}, {1, lo.y, true}, {1, hi.y, false}}};
+  for (const auto& edge : edges) {
+    const int axis = std::get<0>(edge);
+    const float bound = std::get<1>(edge);
+    const bool above = std::get<2>(edge);
+    if (out.empty()) break;
+    const std::vector<Vec2> in = std::move(out);
+    out.clear();
+    auto inside = [&](const Vec2& p) { return above ? p[axis] >= bound : p[axis] <= bound; };
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const Vec2& a = in[i];
+      const Vec2& b = in[(i + 1) % in.size()];
+      const bool ina = inside(a);
+      const bool inb = inside(b);
+      if (ina) out.push_back(a);
+      if (ina != inb) {
+        const float t = (bound - a[axis]) / (b[axis] - a[axis]);
+        Vec2 cut = a + (b - a) * t;
+        cut[axis] = bound;
+        out.push_back(cut);
+      }
+    }
+  }
+  // Drop repeated corners; a sliver with no area draws nothing.
+  std::vector<Vec2> clean;
+  for (const Vec2& p : out) {
+    if (clean.empty() || std::abs(p.x - clean.back().x) > 1e-6f ||
+        std::abs(p.y - clean.back().y) > 1e-6f) {
+      clean.push_back(p);
+    }
+  }
+  while (clean.size() > 1 && std::abs(clean.front().x - clean.back().x) <= 1e-6f &&
+         std::abs(clean.front().y - clean.back().y) <= 1e-6f) {
+    clean.pop_back();
+  }
+  float area = 0.0f;
+  for (std::size_t i = 0; i < clean.size(); ++i) {
+    const Vec2& a = clean[i];
+    const Vec2& b = clean[(i + 1) % clean.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (clean.size() < 3 || std::abs(area) <= 1e-9f) return {};
+  return clean;
+}
+
+// Whether an image's material is a guide mask, which cuts a see-through window.
+bool IsGuideMask(const Material* m) {
+  return m != nullptr &&
+         (m->shader == UiPainter::kGuideMaskShader || m->GetFloat(UiPainter::kMaskSliderX) > 0.0f ||
+          m->GetFloat(UiPainter::kMaskSliderY) > 0.0f);
+}
+
+// A guide mask's window in the unit square of its rectangle (x0, y0, x1, y1), clamped to it;
+// none when the window has no area there (no half size, or all outside the rectangle).
+std::optional<Vec4> MaskWindow(const Material& m, const Rect& r) {
+  const Vec4 c = m.GetVector(UiPainter::kMaskCenter);
+  const float sx = m.GetFloat(UiPainter::kMaskSliderX);
+  const float sy = m.GetFloat(UiPainter::kMaskSliderY);
+  if (!(sx > 0.0f && sy > 0.0f) || !std::isfinite(c.x) || !std::isfinite(c.y) ||
+      !std::isfinite(sx) || !std::isfinite(sy)) {
+    return std::nullopt;
+  }
+  const float x0 = std::clamp((c.x - sx - r.xMin()) / r.width, 0.0f, 1.0f);
+  const float x1 = std::clamp((c.x + sx - r.xMin()) / r.width, 0.0f, 1.0f);
+  const float y0 = std::clamp((c.y - sy - r.yMin()) / r.height, 0.0f, 1.0f);
+  const float y1 = std::clamp((c.y + sy - r.yMin()) / r.height, 0.0f, 1.0f);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return Vec4(x0, y0, x1, y1);
 }
 
 }  // namespace
@@ -391,8 +469,32 @@ struct UiPainter::Impl {
     }
     const std::vector<Vec2> poly = img.type == Image::Type::Filled ? FillPolygon(img) : UnitQuad();
     if (poly.size() < 3) return false;
-    Polygon(dl, corners, area, poly, id, uvMin, uvMax, Pack(color));
-    return true;
+    const Material* material = img.material.get();
+    const std::optional<Vec4> window =
+        IsGuideMask(material) ? MaskWindow(*material, r) : std::nullopt;
+    if (!window) {
+      Polygon(dl, corners, area, poly, id, uvMin, uvMax, Pack(color));
+      return true;
+    }
+    // A guide mask: the pieces of the rectangle around its window (below, above, left, right),
+    // each cut from the image's own shape, so a sprite, its aspect and a fill stay as they are.
+    const Vec4 w = *window;
+    const std::array<Vec4, 4> pieces{{{0.0f, 0.0f, 1.0f, w.y},
+                                      {0.0f, w.w, 1.0f, 1.0f},
+                                      {0.0f, w.y, w.x, w.w},
+                                      {w.z, w.y, 1.0f, w.w}}};
+    bool drawn = false;
+    for (const Vec4& piece : pieces) {
+      if (piece.z <= piece.x || piece.w <= piece.y) continue;
+      // From the rectangle's unit square to the unit square of the drawn area.
+      const Vec2 lo((piece.x - area.x) / (area.z - area.x), (piece.y - area.y) / (area.w - area.y));
+      const Vec2 hi((piece.z - area.x) / (area.z - area.x), (piece.w - area.y) / (area.w - area.y));
+      const std::vector<Vec2> cut = ClipToBox(poly, lo, hi);
+      if (cut.size() < 3) continue;
+      Polygon(dl, corners, area, cut, id, uvMin, uvMax, Pack(color));
+      drawn = true;
+    }
+    return drawn;
   }
 
   bool DrawRawImage(ImDrawList& dl, const RawImage& img) {
@@ -468,7 +570,7 @@ struct UiPainter::Impl {
   }
 
   void Record(UiPaintItem::Kind kind, const Graphic* g, const Canvas* canvas, int list, int first,
-              const ImDrawList& dl) {
+              int firstIndex, const ImDrawList& dl) {
     UiPaintItem item;
     item.kind = kind;
     item.graphic = g;
@@ -477,6 +579,8 @@ struct UiPainter::Impl {
     item.list = list;
     item.firstVertex = first;
     item.vertexCount = dl.VtxBuffer.Size - first;
+    item.firstIndex = firstIndex;
+    item.indexCount = dl.IdxBuffer.Size - firstIndex;
     items.push_back(item);
   }
 };
@@ -572,18 +676,19 @@ UiPaintStats UiPainter::Build(Runtime& rt, int width, int height) {
     ++stats.canvases;
     for (const Entry& e : layer.entries) {
       const int first = dl.VtxBuffer.Size;
+      const int firstIndex = dl.IdxBuffer.Size;
       if (const auto* img = dynamic_cast<const Image*>(e.graphic)) {
         if (!im.DrawImage(dl, *img)) continue;
         ++stats.images;
-        im.Record(UiPaintItem::Kind::Image, img, layer.canvas, listIndex, first, dl);
+        im.Record(UiPaintItem::Kind::Image, img, layer.canvas, listIndex, first, firstIndex, dl);
       } else if (const auto* raw = dynamic_cast<const RawImage*>(e.graphic)) {
         if (!im.DrawRawImage(dl, *raw)) continue;
         ++stats.images;
-        im.Record(UiPaintItem::Kind::RawImage, raw, layer.canvas, listIndex, first, dl);
+        im.Record(UiPaintItem::Kind::RawImage, raw, layer.canvas, listIndex, first, firstIndex, dl);
       } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
         if (!im.DrawText(dl, *text, e.runs)) continue;
         ++stats.texts;
-        im.Record(UiPaintItem::Kind::Text, text, layer.canvas, listIndex, first, dl);
+        im.Record(UiPaintItem::Kind::Text, text, layer.canvas, listIndex, first, firstIndex, dl);
       }
     }
     Impl::FinishList(dl);
@@ -606,10 +711,11 @@ UiPaintStats UiPainter::Build(Runtime& rt, int width, int height) {
       options.baseSize = item.fontSize > 0 ? item.fontSize : Gui::kDefaultFontSize;
       const TextLayout layout = LayoutText(runs, options, im.metrics);
       const int first = dl.VtxBuffer.Size;
+      const int firstIndex = dl.IdxBuffer.Size;
       im.EmitText(dl, runs, layout, Color::White(), Vec2(kLabelMargin, y));
       y += layout.height + kLabelGap;
       ++stats.labels;
-      im.Record(UiPaintItem::Kind::Label, nullptr, nullptr, listIndex, first, dl);
+      im.Record(UiPaintItem::Kind::Label, nullptr, nullptr, listIndex, first, firstIndex, dl);
     }
     Impl::FinishList(dl);
   }
@@ -629,6 +735,33 @@ std::vector<UiVertex> UiPainter::Vertices(const UiPaintItem& item) const {
     const ImDrawVert& vert = dl.VtxBuffer[v];
     out.push_back({Vec2(vert.pos.x, im.screenHeight - vert.pos.y), Vec2(vert.uv.x, vert.uv.y),
                    Unpack(vert.col)});
+  }
+  return out;
+}
+
+std::vector<std::array<Vec2, 3>> UiPainter::Triangles(const UiPaintItem& item) const {
+  const Impl& im = *impl_;
+  std::vector<std::array<Vec2, 3>> out;
+  if (item.list < 0 || item.list >= im.usedLists) return out;
+  const ImDrawList& dl = *im.lists[static_cast<std::size_t>(item.list)];
+  const int end = std::min(item.firstIndex + item.indexCount, dl.IdxBuffer.Size);
+  // Indices count from their command's vertex offset (large lists restart them).
+  auto vertexAt = [&](int i) -> std::optional<Vec2> {
+    for (const ImDrawCmd& cmd : dl.CmdBuffer) {
+      const int from = static_cast<int>(cmd.IdxOffset);
+      if (i < from || i >= from + static_cast<int>(cmd.ElemCount)) continue;
+      const int v = static_cast<int>(cmd.VtxOffset) + dl.IdxBuffer[i];
+      if (v >= dl.VtxBuffer.Size) return std::nullopt;
+      const ImVec2 p = dl.VtxBuffer[v].pos;
+      return Vec2(p.x, im.screenHeight - p.y);
+    }
+    return std::nullopt;
+  };
+  for (int i = std::max(item.firstIndex, 0); i + 3 <= end; i += 3) {
+    const auto a = vertexAt(i);
+    const auto b = vertexAt(i + 1);
+    const auto c = vertexAt(i + 2);
+    if (a && b && c) out.push_back({*a, *b, *c});
   }
   return out;
 }

@@ -17,7 +17,17 @@
 //
 // A sprite's rectangle and a raw image's uvRect are measured from the texture's top row, like its
 // pixels.
+//
+// Materials are not shaders here, with one exception: a guide mask. An image whose material has
+// the shader "UI/GuideMask", or any material with "_SliderX" or "_SliderY" above 0, is drawn
+// everywhere except a see-through window: in the image's local space x in [c.x - sx, c.x + sx],
+// y in [c.y - sy, c.y + sy] (c = "_Center", sx = "_SliderX", sy = "_SliderY"), mapped to the
+// screen by the image's transform, so the canvas scale applies. A window with no width or
+// height (both half sizes 0 after a step is cleared) cuts nothing: the whole mask is drawn. The
+// window is cut from whatever the image draws (its sprite, its aspect, its fill).
 #pragma once
+
+#include <array>
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +57,8 @@ struct UiPaintItem {
   int list = 0;                        // which draw list, and where in it
   int firstVertex = 0;
   int vertexCount = 0;
+  int firstIndex = 0;  // its triangles, three indices each
+  int indexCount = 0;
 };
 
 // A vertex as drawn: screen pixels (origin bottom-left, like the UI), uv and colour.
@@ -58,6 +70,12 @@ struct UiVertex {
 
 class UiPainter {
  public:
+  // The guide mask's shader and parameters (see above).
+  static constexpr const char* kGuideMaskShader = "UI/GuideMask";
+  static constexpr const char* kMaskCenter = "_Center";
+  static constexpr const char* kMaskSliderX = "_SliderX";
+  static constexpr const char* kMaskSliderY = "_SliderY";
+
   explicit UiPainter(std::string fontFile = DefaultFontFile());
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
@@ -79,6 +97,8 @@ class UiPainter {
   // What the last Build drew, for tests and tools. Graphic pointers are valid until objects change.
   const std::vector<UiPaintItem>& items() const;
   std::vector<UiVertex> Vertices(const UiPaintItem& item) const;
+  // The item's triangles as drawn, in screen pixels (origin bottom-left).
+  std::vector<std::array<Vec2, 3>> Triangles(const UiPaintItem& item) const;
   // Whether the atlas holds the character's own glyph (not the replacement).
   bool HasGlyph(char32_t c) const;
   // Bakes the characters of a text into the atlas ahead of use (loading screens, content scans).

@@ -2,14 +2,39 @@
 // platform.
 #include "game/controls/ui_virtual_button.h"
 
+#include "engine/core/input.h"
 #include "game/dig/hollow_game.h"
 
 void UIVirtualButton::OnPointerDown(engine::PointerEventData& /*eventData*/) {
+  if (keyHeld_) {  // the pointer takes the hold over: one chain, not two
+    keyHeld_ = false;
+    StopCoroutine(kFlying);
+  }
+  pointerHeld_ = true;
+  Press();
+}
+
+void UIVirtualButton::OnPointerUp(engine::PointerEventData& /*eventData*/) {
+  pointerHeld_ = false;
+  Release();
+}
+
+void UIVirtualButton::Update() {
+  if (!keyHeld_ && !pointerHeld_ && engine::Input::GetKeyDown(engine::KeyCode::R)) {
+    keyHeld_ = true;
+    Press();
+  } else if (keyHeld_ && !engine::Input::GetKey(engine::KeyCode::R)) {
+    keyHeld_ = false;
+    Release();
+  }
+}
+
+void UIVirtualButton::Press() {
   OutputButtonStateValue(true);
   StartCoroutine(kFlying, Flying());
 }
 
-void UIVirtualButton::OnPointerUp(engine::PointerEventData& /*eventData*/) {
+void UIVirtualButton::Release() {
   HollowGame::Instance()->PlaneReset();
   OutputButtonStateValue(false);
   StopCoroutine(kFlying);

@@ -3,6 +3,9 @@
 // dig site's platform one step per 0.02 s of game time (rounded up to whole frames), putting the
 // platform back down on release.
 //
+// On a keyboard, holding R works the button as a held press does (state outputs, the hold and the
+// reset on release); while a pointer holds the button the key is not needed and does nothing.
+//
 // It reaches the dig site through HollowGame::Instance(), so it belongs in the cell scene only.
 #pragma once
 
@@ -36,4 +39,14 @@ class UIVirtualButton : public engine::Behaviour,
 
   // The hold routine: one platform step, a wait of kStepSeconds, then a fresh "Flying".
   engine::Routine Flying();
+
+ protected:
+  void Update() override;
+
+ private:
+  void Press();
+  void Release();
+
+  bool pointerHeld_ = false;
+  bool keyHeld_ = false;
 };

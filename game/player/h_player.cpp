@@ -14,6 +14,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_state.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "framework/audio/audio_mgr.h"
@@ -99,6 +100,9 @@ void H_Player::Focus() {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(ray, hit, Config::InteractionDis)) curGo = hit.gameObject();
   }
+  // What the player can act on is drawn highlighted; walls and floors are not.
+  engine::RenderState::Current().highlighted =
+      curGo && PlayerUi::ButtonFor(curGo->name()) != PlayerUi::ActionButton::None ? curGo : nullptr;
   // Every frame, none included: the HUD hides its action buttons on none.
   Messenger::Broadcast<engine::GameObject*>("FocusGo", curGo.get());
 }

@@ -60,11 +60,19 @@ void GuidePanel::showGuide(engine::GameObject* target, const std::string& tip) {
   }
 
   auto* maskImage = mask->GetComponent<engine::Image>();
-  _material = maskImage != nullptr ? maskImage->material.get() : nullptr;
-  if (!_material) {
+  engine::Material* material = maskImage != nullptr ? maskImage->material.get() : nullptr;
+  if (material == nullptr) {
+    _material = nullptr;
     engine::Log::Warning("GuidePanel: the mask image has no material to cut the window with");
     return;
   }
+  if (!material->resourcePath().empty()) {
+    // A loaded asset is shared by every image naming it: cut the window in a copy of our own.
+    ownMaterial_ = material->Clone();
+    material = ownMaterial_.get();
+    maskImage->material = material;
+  }
+  _material = material;
   const engine::Vec3 h = hand->transform()->localPosition();
   const engine::Vec2 size = image->rectTransform()->sizeDelta();
   _material->SetVector(kCenter, engine::Vec4(h.x, h.y, 0.0f, 0.0f));

@@ -5,8 +5,10 @@
 //   "_Center"  = (hand's local X, hand's local Y, 0, 0)   the window's centre
 //   "_SliderX" = Target's width / 2 + 5                   half the window's width
 //   "_SliderY" = Target's height / 2 + 5                  half the window's height
-// in the mask's local units (the hand and the mask share a parent in the panel's layout).
-// Disabling the panel sets all three back to 0, so the shared material is left clean.
+// in the mask's local units (the hand and the mask share a parent in the panel's layout); the
+// painter draws the mask everywhere but that window. A mask whose material is a loaded asset
+// (shared by every image that names it, e.g. "Materials/GuideMask") is given a copy of its own,
+// kept by the panel, before anything is written. Disabling the panel sets all three back to 0.
 //
 // The panel is a raycast filter for itself and everything under it: with a Target, a pointer
 // inside Target's rectangle passes through to the control beneath and everywhere else it is
@@ -16,16 +18,17 @@
 // listens to "UseGuide" (GameObject*), which destroys it at once when the step is 1 or 2.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace engine {
 class GameObject;
 class Image;
-class Material;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -60,4 +63,5 @@ class GuidePanel : public engine::Behaviour, public engine::ICanvasRaycastFilter
 
  private:
   engine::Ref<engine::Material> _material;
+  std::unique_ptr<engine::Material> ownMaterial_;  // the mask's copy of a shared asset
 };

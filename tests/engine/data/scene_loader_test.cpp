@@ -77,6 +77,10 @@ TEST_F(LoaderTest, FieldsCanBeReadAndWrittenByName) {
   reg.SetField(*h, "count", 12);
   EXPECT_EQ(h->count, 12);
   EXPECT_THROW(reg.GetField(*h, "nope"), std::invalid_argument);
+  // A reference field gives the very object it points at (names alone can't tell two apart).
+  EXPECT_EQ(reg.GetReference(*h, "target"), GameObject::Find("Root/Inner/Deep"));
+  EXPECT_EQ(reg.GetReference(*h, "recorder"), h->recorder.get());
+  EXPECT_THROW(reg.GetReference(*h, "count"), std::invalid_argument);
   EXPECT_THROW(reg.SetField(*h, "count", "text"), ContentError);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/material.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -399,6 +400,126 @@ TEST_F(UiPainterTest, ImagesShowTheirSpriteAndFill) {
   }
   image->SetFillAmount(0.0f);
   EXPECT_EQ(Build().images, 0);
+}
+
+// A full-screen guide mask (1920 x 1080 reference units, centred) with a window cut by its
+// material. Points are screen pixels; the window's edges are avoided by a few pixels.
+TEST_F(UiPainterTest, AGuideMaskLeavesItsWindowClear) {
+  struct Probe {
+    Vec2 point;
+    bool covered;
+  };
+  struct Case {
+    const char* what;
+    const char* shader;
+    Vec2 centre;
+    float sx, sy;
+    int screenWidth;  // 1920 or 960: the canvas scale is 1 or 0.5
+    float clearArea;  // screen pixels left uncovered inside the mask
+    std::vector<Probe> probes;
+  };
+  // The window about (300, -200) with half sizes 105 x 55 is x 1155..1365, y 285..395 on the
+  // full screen, and half that about (630, 170) at scale 0.5.
+  const std::vector<Case> cases = {
+      {"window",
+       "UI/GuideMask",
+       {300, -200},
+       105,
+       55,
+       1920,
+       210.0f * 110.0f,
+       {{{1260, 340}, false},
+        {{1158, 288}, false},
+        {{1362, 392}, false},
+        {{1150, 340}, true},
+        {{1370, 340}, true},
+        {{1260, 280}, true},
+        {{1260, 400}, true},
+        {{10, 10}, true},
+        {{1910, 1070}, true}}},
+      {"cleared", "UI/GuideMask", {0, 0}, 0, 0, 1920, 0.0f, {{{960, 540}, true}, {{10, 10}, true}}},
+      {"one half size only", "UI/GuideMask", {0, 0}, 50, 0, 1920, 0.0f, {{{960, 540}, true}}},
+      {"any shader with half sizes",
+       "UI/Default",
+       {0, 0},
+       100,
+       50,
+       1920,
+       200.0f * 100.0f,
+       {{{960, 540}, false}, {{1065, 540}, true}}},
+      {"half scale",
+       "UI/GuideMask",
+       {300, -200},
+       105,
+       55,
+       960,
+       105.0f * 55.0f,
+       {{{630, 170}, false},
+        {{580, 145}, false},
+        {{575, 170}, true},
+        {{685, 170}, true},
+        {{630, 140}, true},
+        {{630, 200}, true},
+        {{560, 170}, true}}},  // inside the window were it not scaled
+      {"past the right edge",
+       "UI/GuideMask",
+       {900, 0},
+       100,
+       55,
+       1920,
+       160.0f * 110.0f,  // cut off at the mask's edge: x 1760..1920
+       {{{1900, 540}, false}, {{1755, 540}, true}, {{1900, 600}, true}}},
+      {"over the whole mask", "UI/GuideMask", {0, 0}, 2000, 2000, 1920, 1920.0f * 1080.0f, {}},
+  };
+
+  Canvas* canvas = MakeCanvas();
+  Image* mask = Make("Mask", canvas, Vec2(0.0f), Vec2(1920.0f, 1080.0f));
+  mask->color = Color{0.0f, 0.0f, 0.0f, 0.6f};
+  Material material;
+  mask->material = &material;
+  auto covers = [](const std::vector<std::array<Vec2, 3>>& tris, Vec2 p) {
+    auto side = [](Vec2 a, Vec2 b, Vec2 q) {
+      return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+    };
+    return std::any_of(tris.begin(), tris.end(), [&](const std::array<Vec2, 3>& t) {
+      const float d0 = side(t[0], t[1], p);
+      const float d1 = side(t[1], t[2], p);
+      const float d2 = side(t[2], t[0], p);
+      return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    material.shader = c.shader;
+    material.SetVector("_Center", Vec4(c.centre, 0.0f, 0.0f));
+    material.SetFloat("_SliderX", c.sx);
+    material.SetFloat("_SliderY", c.sy);
+    const int height = c.screenWidth * 9 / 16;
+    SetScreen(c.screenWidth, height);
+    Frame();
+    painter->Build(*rt, c.screenWidth, height);
+    const UiPaintItem* item = ItemOf(mask);
+    const float maskArea = static_cast<float>(c.screenWidth * height);
+    if (c.clearArea >= maskArea) {
+      EXPECT_EQ(item, nullptr);  // nothing of it is left to draw
+      continue;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->material, &material);
+    const std::vector<std::array<Vec2, 3>> tris = painter->Triangles(*item);
+    float area = 0.0f;  // the pieces never overlap, so their areas add up
+    for (const auto& t : tris) {
+      area +=
+          std::abs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) *
+          0.5f;
+    }
+    EXPECT_NEAR(area, maskArea - c.clearArea, 1.0f);
+    for (const Probe& p : c.probes) {
+      EXPECT_EQ(covers(tris, p.point), p.covered) << p.point.x << ", " << p.point.y;
+    }
+    for (const UiVertex& v : painter->Vertices(*item))
+      ExpectColor(v.color, mask->color, "the mask's own colour");
+  }
 }
 
 TEST(UiPainterFontTest, WithoutItsFontTextsUseTheLatinFace) {

@@ -135,4 +135,36 @@ TEST_F(UIVirtualButtonTest, OutputsCanBeDrivenFromOtherElements) {
   EXPECT_EQ(steps, 0) << "only a press raises the platform";
 }
 
+TEST_F(UIVirtualButtonTest, HoldingRWorksLikeAHeldPress) {
+  rt->input().KeyEvent(engine::KeyCode::R, true);
+  Frame();
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(states, std::vector<bool>{true});
+  Frame(59);
+  EXPECT_EQ(steps, 30);
+  rt->input().KeyEvent(engine::KeyCode::R, false);
+  Frame();
+  EXPECT_TRUE(engine::ApproxEqual(plane->transform()->position(), HollowGame::kPlaneRestPosition));
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+  EXPECT_EQ(clicks, 0) << "a key hold is not a click";
+  steps = 0;
+  lastX = plane->transform()->position().x;
+  Frame(20);
+  EXPECT_EQ(steps, 0);
+}
+
+// A pointer and the key on the button at once still make one hold, released by the pointer.
+TEST_F(UIVirtualButtonTest, RDuringAPointerHoldAddsNothing) {
+  script = {{1, {Ptr::Down}}, {41, {Ptr::Up}}};
+  Frame(4);
+  rt->input().KeyEvent(engine::KeyCode::R, true);
+  Frame(6);
+  rt->input().KeyEvent(engine::KeyCode::R, false);
+  Frame(10);
+  EXPECT_EQ(steps, 10);
+  EXPECT_EQ(states, std::vector<bool>{true});
+  Frame(21);
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+}
+
 }  // namespace

@@ -87,6 +87,28 @@ TEST_F(GuidePanelTest, DisablingUnsubscribesAndLeavesTheSharedMaterialClean) {
   EXPECT_EQ(maskMaterial->GetFloat("_SliderY"), 0.0f);
 }
 
+TEST_F(GuidePanelTest, AMaskNamingTheSharedAssetCutsItsWindowInACopyOfItsOwn) {
+  auto* asset = engine::Resources::Load<engine::Material>("Materials/GuideMask");
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->shader, "UI/GuideMask");
+  GuidePanel* guide = MakeGuide();
+  auto* maskImage = guide->mask->GetComponent<engine::Image>();
+  maskImage->material = asset;
+  Frame();
+  guide->showGuide(target->gameObject(), "Tap here");
+  engine::Material* own = maskImage->material.get();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, asset);
+  EXPECT_EQ(guide->material(), own);
+  EXPECT_EQ(own->shader, "UI/GuideMask");
+  EXPECT_EQ(own->GetFloat("_SliderX"), 105.0f);
+  EXPECT_EQ(asset->GetFloat("_SliderX"), 0.0f);  // every other image naming it is untouched
+  EXPECT_EQ(asset->GetVector("_Center"), engine::Vec4(0.0f));
+
+  guide->showGuide(target->gameObject(), "Again");  // the copy is kept, not copied again
+  EXPECT_EQ(maskImage->material.get(), own);
+}
+
 TEST_F(GuidePanelTest, TheStoredStepEndsTheGuideAtStartOrOnUseGuide) {
   struct Case {
     int stepAtStart;

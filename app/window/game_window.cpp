@@ -1,0 +1,395 @@
+// Sections: touches, opening and closing, events, the frame, loops and screenshots.
+#include "app/window/game_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/window/key_map.h"
+#include "engine/audio/audio_system.h"
+#include "engine/character/character_input.h"
+#include "engine/character/first_person_controller.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/gl/screenshot.h"
+#include "engine/render/ui_painter.h"
+
+namespace {
+
+// --- touches ---
+
+// SDL's fingers as the engine's touches: small ids reused like a phone's, and each finger's
+// phase for one frame. A tap that starts and ends between two frames still shows Began, then
+// Ended in the next frame, so the UI sees the press and the release.
+class Fingers {
+ public:
+  void Down(SDL_FingerID finger, engine::Vec2 at) {
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const F& f) { return f.id == id; }))
+      ++id;
+    fingers_.push_back(F{finger, id, at, engine::Vec2(0.0f), engine::TouchPhase::Began, false});
+  }
+  void Move(SDL_FingerID finger, engine::Vec2 at) {
+    if (F* f = Find(finger)) {
+      f->delta += at - f->position;
+      f->position = at;
+      if (f->phase == engine::TouchPhase::Stationary) f->phase = engine::TouchPhase::Moved;
+    }
+  }
+  void Up(SDL_FingerID finger, engine::Vec2 at) {
+    if (F* f = Find(finger)) {
+      f->delta += at - f->position;
+      f->position = at;
+      f->lifted = true;
+      if (f->phase != engine::TouchPhase::Began) f->phase = engine::TouchPhase::Ended;
+    }
+  }
+  // This frame's touches; the state moves on to the next frame.
+  std::vector<engine::Touch> Take() {
+    std::vector<engine::Touch> out;
+    for (const F& f : fingers_)
+      out.push_back(engine::Touch{f.id, f.position, f.delta, f.phase});
+    std::erase_if(fingers_, [](const F& f) { return f.phase == engine::TouchPhase::Ended; });
+    for (F& f : fingers_) {
+      f.phase = f.lifted ? engine::TouchPhase::Ended : engine::TouchPhase::Stationary;
+      f.delta = engine::Vec2(0.0f);
+    }
+    return out;
+  }
+  bool empty() const { return fingers_.empty(); }
+
+ private:
+  struct F {
+    SDL_FingerID sdl;
+    int id;
+    engine::Vec2 position;
+    engine::Vec2 delta;
+    engine::TouchPhase phase;
+    bool lifted;
+  };
+  F* Find(SDL_FingerID finger) {
+    for (F& f : fingers_) {
+      if (f.sdl == finger && !f.lifted) return &f;
+    }
+    return nullptr;
+  }
+  std::vector<F> fingers_;
+};
+
+std::string SdlError(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+struct GameWindow::Impl {
+  GameSession& session;
+  WindowSettings settings;
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::UiPainter> ui;
+  int hook = 0;
+  bool soundInstalled = false;
+  bool closed = false;
+  bool captured = false;
+  bool fullscreen = false;
+  bool warnedCapture = false;
+  bool touchedLastFrame = false;
+  bool firstPerson = false;  // the main camera was a first-person character's last frame
+  int width = 1;             // drawable pixels
+  int height = 1;
+  Fingers fingers;
+
+  Impl(GameSession& s, WindowSettings w) : session(s), settings(w) {}
+
+  engine::Runtime& rt() { return session.runtime(); }
+
+  // --- opening and closing ---
+  void Open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      throw std::runtime_error(SdlError("no video"));
+    }
+    videoUp = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window = SDL_CreateWindow("Burrow (Tab frees the mouse, F11 full screen)",
+                              SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    if (window == nullptr) throw std::runtime_error(SdlError("no window"));
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) throw std::runtime_error(SdlError("no OpenGL 3.3 core context"));
+    SDL_GL_MakeCurrent(window, context);
+    if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
+      engine::Log::Warning("Window: no vsync here; frames are paced by the game alone");
+    }
+    renderer = std::make_unique<engine::Renderer>(settings.renderer);
+    ui = std::make_unique<engine::UiPainter>();
+    ReadSize();
+    engine::Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) +
+                      ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
+                      reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "), " +
+                      (renderer->reversedDepth() ? "reversed float depth" : "24-bit depth"));
+    if (settings.sound) {
+      soundInstalled = true;
+      rt().Service<engine::AudioSystem>().UseSdlMixer();
+    }
+    hook = rt().AddHook(
+        engine::Runtime::Phase::Render, [this] { renderer->Render(rt(), width, height); },
+        kRenderHookOrder);
+  }
+
+  void Close() {
+    if (hook != 0) rt().RemoveHook(hook);
+    hook = 0;
+    // SDL2_mixer goes before the SDL subsystems do.
+    if (soundInstalled) rt().Service<engine::AudioSystem>().UseNullBackend();
+    soundInstalled = false;
+    rt().Service<engine::CharacterInputSource>().readKeysAndMouse = false;
+    ui.reset();
+    renderer.reset();
+    if (context != nullptr) SDL_GL_DeleteContext(context);
+    context = nullptr;
+    if (window != nullptr) {
+      SDL_SetRelativeMouseMode(SDL_FALSE);
+      SDL_DestroyWindow(window);
+    }
+    window = nullptr;
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoUp = false;
+  }
+
+  void ReadSize() {
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    rt().app().screenWidth = width;
+    rt().app().screenHeight = height;
+  }
+
+  void SetCaptured(bool on) {
+    engine::InputState& in = rt().input();
+    if (on) {
+      // A held button would stay held under a hidden cursor: let it go.
+      for (int b = 0; b < 3; ++b) {
+        if (in.GetMouseButton(b)) in.KeyEvent(engine::InputState::MouseKey(b), false);
+      }
+    }
+    captured = on;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) != 0 && on && !warnedCapture) {
+      warnedCapture = true;
+      engine::Log::Warning(SdlError("Window: the mouse can't be captured here"));
+    }
+  }
+
+  void SetFull(bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      engine::Log::Warning(SdlError("Window: full screen is refused"));
+      return;
+    }
+    fullscreen = on;
+  }
+
+  // --- events ---
+  // Window coordinates (top-left origin) to screen pixels (bottom-left origin, like the UI).
+  engine::Vec2 ToScreen(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = static_cast<float>(width) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(height) / static_cast<float>(std::max(wh, 1));
+    return {x * sx, static_cast<float>(height) - y * sy};
+  }
+  engine::Vec2 FingerToScreen(float x, float y) const {
+    return {x * static_cast<float>(width), (1.0f - y) * static_cast<float>(height)};
+  }
+
+  static int MouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT:
+        return 0;
+      case SDL_BUTTON_RIGHT:
+        return 1;
+      case SDL_BUTTON_MIDDLE:
+        return 2;
+      default:
+        return -1;
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    engine::InputState& in = rt().input();
+    switch (e.type) {
+      case SDL_QUIT:
+        closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && captured) SetCaptured(true);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.repeat != 0) break;
+        if (down && e.key.keysym.sym == SDLK_F11) SetFull(!fullscreen);
+        if (down && e.key.keysym.sym == SDLK_TAB) SetCaptured(!captured);
+        const engine::KeyCode key = KeyFromSdl(e.key.keysym.sym);
+        if (key != engine::KeyCode::None) in.KeyEvent(key, down);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger comes as a touch
+        if (captured) {
+          in.AddMouseDelta(engine::Vec2(static_cast<float>(e.motion.xrel),
+                                        -static_cast<float>(e.motion.yrel)));  // y up
+        } else {
+          in.SetPointerPosition(
+              ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || captured) break;  // no UI under a hidden cursor
+        const int b = MouseButton(e.button.button);
+        if (b < 0) break;
+        in.SetPointerPosition(
+            ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        in.KeyEvent(engine::InputState::MouseKey(b), e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        in.AddScroll(static_cast<float>(e.wheel.y));
+        break;
+      case SDL_FINGERDOWN:
+        fingers.Down(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        fingers.Move(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        fingers.Up(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y));
+        break;
+      default:
+        break;
+    }
+  }
+
+  // --- the frame ---
+  void Frame(double dt) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0)
+      Handle(e);
+    ReadSize();
+    engine::Runtime& r = rt();
+    if (settings.captureCursor) {
+      const engine::Camera* cam = engine::Camera::main();
+      const auto* body =
+          cam != nullptr ? cam->gameObject()->GetComponentInParent<engine::FirstPersonController>()
+                         : nullptr;
+      const bool now = body != nullptr && body->isActiveAndEnabled();
+      if (now != firstPerson) SetCaptured(now);  // into the cell, or back to a menu
+      firstPerson = now;
+    }
+    r.Service<engine::CharacterInputSource>().readKeysAndMouse = captured;
+    // Touches are set only around a touch, so other writers (scripts) keep theirs otherwise.
+    if (!fingers.empty() || touchedLastFrame) {
+      std::vector<engine::Touch> touches = fingers.Take();
+      touchedLastFrame = !touches.empty();
+      r.input().SetTouches(std::move(touches));
+    }
+    session.Step(dt);  // draws the scene in the render phase
+    ui->Build(r, width, height);
+    renderer->BindPicture();
+    ui->Render(width, height);
+    renderer->Present();
+    SDL_GL_SwapWindow(window);
+  }
+};
+
+GameWindow::GameWindow(GameSession& session, WindowSettings settings)
+    : impl_(std::make_unique<Impl>(session, settings)) {
+  try {
+    impl_->Open();
+  } catch (...) {
+    impl_->Close();
+    throw;
+  }
+}
+
+GameWindow::~GameWindow() {
+  impl_->Close();
+}
+
+void GameWindow::Frame(double dt) {
+  impl_->Frame(dt);
+}
+
+// --- loops and screenshots ---
+int GameWindow::Run(std::optional<int> frames) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double dt = 1.0 / 60.0;
+  int ran = 0;
+  while (!closeRequested() && (!frames || ran < *frames)) {
+    impl_->Frame(dt);
+    ++ran;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    dt = std::clamp(static_cast<double>(now - last) / frequency, 1e-4, kMaxFrameDelta);
+    last = now;
+  }
+  return ran;
+}
+
+bool GameWindow::RunUntilScreenshot(double seconds, const std::string& file, std::string& error) {
+  do {
+    impl_->Frame(kScreenshotStep);
+  } while (impl_->rt().clock().unscaledTime() + 1e-6 < seconds && !closeRequested());
+  return SavePicture(file, error);
+}
+
+bool GameWindow::SavePicture(const std::string& file, std::string& error) const {
+  const engine::Renderer& r = *impl_->renderer;
+  return engine::WritePng(file, r.width(), r.height(), r.ReadPixels(), error);
+}
+
+bool GameWindow::closeRequested() const {
+  return impl_->closed || impl_->session.runtime().app().quitRequested;
+}
+
+bool GameWindow::cursorCaptured() const {
+  return impl_->captured;
+}
+
+void GameWindow::SetCursorCaptured(bool captured) {
+  impl_->SetCaptured(captured);
+}
+
+bool GameWindow::fullscreen() const {
+  return impl_->fullscreen;
+}
+
+void GameWindow::SetFullscreen(bool fullscreen) {
+  impl_->SetFull(fullscreen);
+}
+
+int GameWindow::pixelWidth() const {
+  return impl_->width;
+}
+
+int GameWindow::pixelHeight() const {
+  return impl_->height;
+}
+
+engine::Renderer& GameWindow::renderer() {
+  return *impl_->renderer;
+}

@@ -1,0 +1,76 @@
+// GameWindow: the windowed driver. An SDL2 window with an OpenGL 3.3 core context (through
+// libepoxy), the 3-D renderer and the UI painter, SDL2_mixer sound, and the player's keyboard,
+// mouse and touches fed to the engine's input.
+//
+// Controls: W A S D move and the mouse looks while the cursor is captured (SDL's relative mouse
+// mode; the character reads keys and mouse only then). The cursor is captured when the main
+// camera becomes a first-person character's and freed in scenes without one (the menus). Tab
+// frees it to click the HUD and captures it again; clicks reach the UI only while it is free. Space
+// jumps; R, I, H, P and Escape (the back key) go to the game as keys; F11 switches full screen.
+// Touches reach the UI as pointers. Screen::width() / height() follow the window's size in pixels.
+//
+// A frame: events, then the game's step (the renderer draws the scene and its image effects in
+// the render phase, after the canvas layout and the label pass), then the UI over it, then the
+// picture on screen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/render/gl/renderer.h"
+
+class GameSession;
+
+struct WindowSettings {
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  bool hidden = false;  // no window on screen (tests); the picture is drawn all the same
+  // Capture the cursor whenever the view becomes a first-person character's (the cell) and free
+  // it when it stops being one (menus); Tab switches in between. Off: free until Tab.
+  bool captureCursor = true;
+  bool sound = true;  // SDL2_mixer; off keeps the null back end
+  engine::RendererSettings renderer;
+};
+
+class GameWindow {
+ public:
+  static constexpr double kMaxFrameDelta = 1.0 / 15.0;  // a long stall is not a long step
+  static constexpr double kScreenshotStep = 1.0 / 60.0;
+  static constexpr int kRenderHookOrder = 100;  // after canvas layout (5) and labels (10)
+
+  // Opens the window over the session's runtime and installs the sound back end (so before the
+  // first scene loads). Throws std::runtime_error with a plain message when there is no window
+  // or no OpenGL 3.3.
+  explicit GameWindow(GameSession& session, WindowSettings settings = {});
+  // Sound back to the null back end, then the context and the window go.
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // One frame of `dt` seconds.
+  void Frame(double dt);
+  // Frames with the real frame time (vsync paced, clamped to kMaxFrameDelta) until the window is
+  // closed, the game quits or `frames` have run. Returns the frames run.
+  int Run(std::optional<int> frames = std::nullopt);
+  // Frames of kScreenshotStep until `seconds` of game time have passed (the game's unscaled
+  // clock, so a paused game still gets there), then SavePicture.
+  bool RunUntilScreenshot(double seconds, const std::string& file, std::string& error);
+  // The last frame's picture, UI included, as a PNG.
+  bool SavePicture(const std::string& file, std::string& error) const;
+
+  // The window was closed or the game asked to quit.
+  bool closeRequested() const;
+  bool cursorCaptured() const;
+  void SetCursorCaptured(bool captured);
+  bool fullscreen() const;
+  void SetFullscreen(bool fullscreen);
+  int pixelWidth() const;
+  int pixelHeight() const;
+  engine::Renderer& renderer();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,167 @@
+// Sections: walking the scenes, lights, batches, the camera.
+#include "engine/render/gl/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/animation/particle_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_state.h"
+
+namespace engine {
+namespace {
+
+Vec3 Rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
+
+struct Gatherer {
+  using Key = std::tuple<const Mesh*, const Texture2D*, bool>;
+
+  DrawList& out;
+  const GameObject* highlighted;
+  std::map<Key, std::size_t> batchIndex;
+  std::vector<const Light*> points;
+  const RenderSettings* settings = nullptr;
+  const Light* directional = nullptr;
+
+  // --- walking the scenes ---
+  void Walk(const GameObject* go, bool lit) {
+    if (!go->activeInHierarchy()) return;
+    lit = lit || go == highlighted;
+    const MeshFilter* filter = nullptr;
+    const MeshRenderer* renderer = nullptr;
+    for (const auto& c : go->components()) {
+      Component* comp = c.get();
+      if (auto* f = dynamic_cast<MeshFilter*>(comp)) {
+        filter = f;
+      } else if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+        if (r->enabled() && renderer == nullptr) renderer = r;
+      } else if (auto* l = dynamic_cast<Light*>(comp)) {
+        if (!l->enabled()) continue;
+        if (l->type == LightType::Directional) {
+          if (directional == nullptr) directional = l;
+        } else {
+          points.push_back(l);
+        }
+      } else if (auto* s = dynamic_cast<RenderSettings*>(comp)) {
+        if (s->enabled() && settings == nullptr) settings = s;
+      } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
+        if (p->enabled()) AddParticles(*p);
+      }
+    }
+    if (filter != nullptr && renderer != nullptr) AddMesh(*go, *filter, *renderer, lit);
+    for (const auto& child : go->transform()->children())
+      Walk(child.get(), lit);
+  }
+
+  // --- batches ---
+  void AddMesh(const GameObject& go, const MeshFilter& filter, const MeshRenderer& r, bool lit) {
+    const Mesh* mesh = filter.sharedMesh();
+    if (mesh == nullptr || mesh->indices.empty()) return;
+    const Material* mat = r.material.get();
+    const Texture2D* tex = mat != nullptr ? mat->mainTexture.get() : nullptr;
+    const bool unlit = r.unlit || (mat != nullptr && mat->shader.starts_with("Unlit"));
+    const Color c = r.surfaceColor();
+    InstanceData inst{go.transform()->localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a),
+                      lit ? 1.0f : 0.0f};
+    ++out.objectCount;
+    if (c.a < 1.0f) {
+      out.transparent.push_back(MeshBatch{mesh, tex, unlit, {inst}});
+      return;
+    }
+    const Key key{mesh, tex, unlit};
+    auto [it, made] = batchIndex.try_emplace(key, out.opaque.size());
+    if (made) out.opaque.push_back(MeshBatch{mesh, tex, unlit, {}});
+    out.opaque[it->second].instances.push_back(inst);
+  }
+
+  void AddParticles(const ParticleSystem& ps) {
+    for (const Particle& p : ps.particles()) {
+      // Fade out over the last quarter of a life, so particles don't pop.
+      const float left = p.lifetime > 0.0f ? 1.0f - p.age / p.lifetime : 0.0f;
+      const float fade = std::clamp(left * 4.0f, 0.0f, 1.0f);
+      out.particles.push_back(ParticleData{
+          p.position, p.size, Vec4(p.color.r, p.color.g, p.color.b, p.color.a * fade)});
+    }
+  }
+
+  // --- lights ---
+  void FinishLights() {
+    if (settings != nullptr) {
+      out.background = Vec4(settings->background.r, settings->background.g, settings->background.b,
+                            settings->background.a);
+      out.ambient = Rgb(settings->ambientLight);
+      out.fog = settings->fog;
+      out.fogColor = Rgb(settings->fogColor);
+      out.fogDensity = settings->fogDensity;
+    }
+    if (directional != nullptr) {
+      out.hasDirectional = true;
+      out.lightDirection = glm::normalize(directional->transform()->forward());
+      out.lightColor = Rgb(directional->color) * directional->intensity;
+    }
+    const Vec3 eye = out.cameraPosition;
+    auto distance = [&eye](const Light* l) {
+      return glm::length(l->transform()->position() - eye);
+    };
+    std::stable_sort(points.begin(), points.end(),
+                     [&](const Light* a, const Light* b) { return distance(a) < distance(b); });
+    for (const Light* l : points) {
+      if (static_cast<int>(out.pointLights.size()) == DrawList::kMaxPointLights) break;
+      out.pointLights.push_back(PointLightData{
+          l->transform()->position(), std::max(l->range, 1e-3f), Rgb(l->color) * l->intensity});
+    }
+  }
+};
+
+// --- the camera ---
+void ReadCamera(DrawList& out) {
+  const Camera* cam = Camera::main();
+  if (cam == nullptr) return;
+  const Transform* t = cam->transform();
+  out.hasCamera = true;
+  out.view = cam->worldToCameraMatrix();
+  out.cameraPosition = t->position();
+  out.cameraRight = t->right();
+  out.cameraUp = t->up();
+  out.fieldOfView = std::clamp(cam->fieldOfView, 1e-3f, 179.0f);
+  out.nearClip = std::max(cam->nearClipPlane, 1e-5f);
+  out.farClip = std::max(cam->farClipPlane, out.nearClip * 1.001f);
+}
+
+}  // namespace
+
+DrawList CollectDrawList(Runtime& rt) {
+  DrawList out;
+  ReadCamera(out);
+  RenderState* state = rt.FindService<RenderState>();
+  Gatherer g{out, state != nullptr ? state->highlighted.get() : nullptr, {}, {}};
+  for (const auto& scene : rt.scenes().loadedScenes()) {
+    for (const GameObject* root : scene->GetRootGameObjects())
+      g.Walk(root, false);
+  }
+  if (Scene* kept = rt.scenes().persistentScene()) {
+    for (const GameObject* root : kept->GetRootGameObjects())
+      g.Walk(root, false);
+  }
+  g.FinishLights();
+  // Farthest first, so nearer see-through surfaces blend over farther ones.
+  auto depth = [&out](const MeshBatch& b) {
+    return glm::length(Vec3(b.instances.front().model[3]) - out.cameraPosition);
+  };
+  std::stable_sort(out.transparent.begin(), out.transparent.end(),
+                   [&](const MeshBatch& a, const MeshBatch& b) { return depth(a) > depth(b); });
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,376 @@
+// Sections: set-up, the scene pass, particles, image effects, read-back.
+#include "engine/render/gl/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/gl/draw_list.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/render_target.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/material.h"
+#include "engine/render/render_state.h"
+
+namespace engine {
+namespace {
+
+constexpr int kInstanceFloats = 21;  // model (16), colour (4), highlight (1)
+constexpr int kParticleFloats = 8;   // position and size (4), colour (4)
+
+void SetVec3(GlProgram& p, const char* name, const Vec3& v) {
+  glUniform3f(p.Uniform(name), v.x, v.y, v.z);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererSettings settings;
+  bool reversed = false;
+  RenderStats stats;
+
+  std::unique_ptr<GlProgram> mesh;
+  std::unique_ptr<GlProgram> particle;
+  std::unique_ptr<GlProgram> copy;
+  std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> effects;
+  std::set<std::string, std::less<>> warnedShaders;
+
+  MeshCache meshes;
+  TextureCache textures;
+  GLuint instanceBuffer = 0;
+  GLuint particleVao = 0;
+  GLuint particleCorners = 0;
+  GLuint particleBuffer = 0;
+  GLuint emptyVao = 0;  // full-screen passes take no vertex data
+
+  RenderTarget scene;   // colour and depth
+  RenderTarget second;  // colour; image effects alternate between the two
+  RenderTarget* picture = &scene;
+
+  std::vector<float> scratch;
+
+  // --- set-up ---
+  explicit Impl(RendererSettings s) : settings(s) {
+    if (epoxy_gl_version() < 33) {
+      throw std::runtime_error("the renderer needs OpenGL 3.3 or later; this context has " +
+                               std::to_string(epoxy_gl_version() / 10) + "." +
+                               std::to_string(epoxy_gl_version() % 10));
+    }
+    reversed = settings.reversedDepth &&
+               (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"));
+    mesh = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex,
+                                           shaders::kParticleFragment);
+    copy = std::make_unique<GlProgram>("copy", shaders::kFullScreenVertex, shaders::kCopyFragment);
+    effects[RenderState::kColorAdjustShader] = std::make_unique<GlProgram>(
+        RenderState::kColorAdjustShader, shaders::kFullScreenVertex, shaders::kColorAdjustFragment);
+
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleCorners);
+    glGenBuffers(1, &particleBuffer);
+    glBindVertexArray(particleVao);
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    constexpr GLsizei kStride = kParticleFloats * sizeof(float);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, kStride, nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+  }
+
+  ~Impl() {
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &particleCorners);
+    glDeleteBuffers(1, &particleBuffer);
+    glDeleteVertexArrays(1, &particleVao);
+    glDeleteVertexArrays(1, &emptyVao);
+  }
+
+  Mat4 Projection(const DrawList& dl, float aspect) const {
+    const float fov = glm::radians(dl.fieldOfView);
+    // Reversed: swapping near and far in the 0..1 form puts the near plane at 1.
+    return reversed ? glm::perspectiveLH_ZO(fov, aspect, dl.farClip, dl.nearClip)
+                    : glm::perspectiveLH_NO(fov, aspect, dl.nearClip, dl.farClip);
+  }
+
+  // --- the scene pass ---
+  void DrawScene(const DrawList& dl, int width, int height) {
+    scene.Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(dl.background.r, dl.background.g, dl.background.b, 1.0f);
+    if (reversed) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glClearDepth(reversed ? 0.0 : 1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (dl.hasCamera) {
+      const float aspect = static_cast<float>(width) / static_cast<float>(height);
+      const Mat4 viewProjection = Projection(dl, aspect) * dl.view;
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(reversed ? GL_GEQUAL : GL_LEQUAL);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(GL_CW);  // our meshes appear clockwise on screen
+      DrawMeshes(dl, viewProjection);
+      DrawParticles(dl, viewProjection);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_DEPTH_TEST);
+    }
+    if (reversed) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glDepthFunc(GL_LESS);
+  }
+
+  void DrawMeshes(const DrawList& dl, const Mat4& viewProjection) {
+    // Every instance of the frame in one upload; each batch points at its slice.
+    scratch.clear();
+    auto pack = [this](const std::vector<MeshBatch>& batches) {
+      for (const MeshBatch& b : batches) {
+        for (const InstanceData& i : b.instances) {
+          const float* m = glm::value_ptr(i.model);
+          scratch.insert(scratch.end(), m, m + 16);
+          scratch.insert(scratch.end(), {i.color.r, i.color.g, i.color.b, i.color.a, i.highlight});
+        }
+      }
+    };
+    pack(dl.opaque);
+    pack(dl.transparent);
+    if (scratch.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
+                 scratch.data(), GL_STREAM_DRAW);
+
+    GlProgram& p = *mesh;
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(p, "uCameraPosition", dl.cameraPosition);
+    SetVec3(p, "uAmbient", dl.ambient);
+    SetVec3(p, "uLightDirection", dl.lightDirection);
+    SetVec3(p, "uLightColor", dl.hasDirectional ? dl.lightColor : Vec3(0.0f));
+    const int points = static_cast<int>(dl.pointLights.size());
+    glUniform1i(p.Uniform("uPointCount"), points);
+    std::vector<float> posRange, colors;
+    for (const PointLightData& l : dl.pointLights) {
+      posRange.insert(posRange.end(), {l.position.x, l.position.y, l.position.z, l.range});
+      colors.insert(colors.end(), {l.color.x, l.color.y, l.color.z});
+    }
+    if (points > 0) {
+      glUniform4fv(p.Uniform("uPointPositionRange[0]"), points, posRange.data());
+      glUniform3fv(p.Uniform("uPointColor[0]"), points, colors.data());
+    }
+    glUniform1i(p.Uniform("uFog"), dl.fog ? 1 : 0);
+    SetVec3(p, "uFogColor", dl.fogColor);
+    glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
+    glUniform1i(p.Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    std::size_t first = 0;
+    auto draw = [&](const MeshBatch& b) {
+      const GpuMesh& g = meshes.Get(*b.mesh);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
+      const std::size_t base = first * kInstanceFloats * sizeof(float);
+      for (int c = 0; c < 4; ++c) {
+        glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE,
+                              kStride, reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+      }
+      glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, kStride,
+                            reinterpret_cast<const void*>(base + 16 * sizeof(float)));
+      glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
+                            reinterpret_cast<const void*>(base + 20 * sizeof(float)));
+      glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
+      glUniform1i(p.Uniform("uUnlit"), b.unlit ? 1 : 0);
+      const auto count = static_cast<GLsizei>(b.instances.size());
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+      first += b.instances.size();
+      ++stats.drawCalls;
+      ++stats.batches;
+      stats.objects += count;
+    };
+    for (const MeshBatch& b : dl.opaque)
+      draw(b);
+    if (!dl.transparent.empty()) {
+      glEnable(GL_BLEND);
+      // Colour blends; the picture's alpha stays opaque.
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      for (const MeshBatch& b : dl.transparent)
+        draw(b);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+  }
+
+  // --- particles ---
+  void DrawParticles(const DrawList& dl, const Mat4& viewProjection) {
+    if (dl.particles.empty()) return;
+    scratch.clear();
+    for (const ParticleData& q : dl.particles) {
+      scratch.insert(scratch.end(), {q.position.x, q.position.y, q.position.z, q.size, q.color.r,
+                                     q.color.g, q.color.b, q.color.a});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
+                 scratch.data(), GL_STREAM_DRAW);
+    GlProgram& p = *particle;
+    p.Use();
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(p, "uCameraRight", dl.cameraRight);
+    SetVec3(p, "uCameraUp", dl.cameraUp);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(dl.particles.size()));
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.particles += static_cast<int>(dl.particles.size());
+  }
+
+  // --- image effects ---
+  GlProgram& EffectProgram(const std::string& shader) {
+    auto it = effects.find(shader);
+    if (it != effects.end()) return *it->second;
+    if (warnedShaders.insert(shader).second) {
+      Log::Warning("Image effect shader \"" + shader + "\" is unknown; using " +
+                   RenderState::kColorAdjustShader);
+    }
+    return *effects.find(RenderState::kColorAdjustShader)->second;
+  }
+
+  void RunEffects(Runtime& rt, int width, int height) {
+    picture = &scene;
+    RenderState* state = rt.FindService<RenderState>();
+    if (state == nullptr || state->imageEffectCount() == 0) return;
+    const std::vector<const Material*> passes = state->RunImageEffects();
+    if (passes.empty()) return;
+    second.Ensure(width, height, DepthFormat::None);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(emptyVao);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Material* m : passes) {
+      RenderTarget* target = picture == &scene ? &second : &scene;
+      target->Bind();
+      GlProgram& p = EffectProgram(m->shader);
+      p.Use();
+      glBindTexture(GL_TEXTURE_2D, picture->colorTexture());
+      glUniform1i(p.Uniform("_MainTex"), 0);
+      // Unset adjustments mean "leave as it is", not 0 (which would be black).
+      for (const char* one : {"_Brightness", "_Saturation", "_Contrast"})
+        glUniform1f(p.Uniform(one), 1.0f);
+      glUniform4f(p.Uniform("_Color"), m->color.r, m->color.g, m->color.b, m->color.a);
+      for (const auto& [name, value] : m->floats)
+        glUniform1f(p.Uniform(name), value);
+      for (const auto& [name, value] : m->vectors)
+        glUniform4f(p.Uniform(name), value.x, value.y, value.z, value.w);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats.drawCalls;
+      ++stats.imageEffects;
+      picture = target;
+    }
+    glBindVertexArray(0);
+  }
+};
+
+Renderer::Renderer(RendererSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Render(Runtime& rt, int width, int height) {
+  Impl& m = *impl_;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  m.stats = RenderStats{};
+  m.meshes.Prune();
+  m.textures.Prune();
+  m.scene.Ensure(width, height, m.reversed ? DepthFormat::Float32 : DepthFormat::Depth24);
+  const DrawList dl = CollectDrawList(rt);
+  m.DrawScene(dl, width, height);
+  m.RunEffects(rt, width, height);
+  m.picture->Bind();  // the UI paints over it
+  glUseProgram(0);
+}
+
+void Renderer::BindPicture() {
+  impl_->picture->Bind();
+}
+
+void Renderer::Present() {
+  const RenderTarget& p = *impl_->picture;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, p.framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, p.width(), p.height(), 0, 0, p.width(), p.height(), GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, p.width(), p.height());
+}
+
+// --- read-back ---
+std::vector<std::uint8_t> Renderer::ReadPixels() const {
+  const RenderTarget& p = *impl_->picture;
+  const auto w = static_cast<std::size_t>(p.width());
+  const auto h = static_cast<std::size_t>(p.height());
+  std::vector<std::uint8_t> bottomUp(w * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, p.framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.width(), p.height(), GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<std::uint8_t> out(bottomUp.size());
+  for (std::size_t y = 0; y < h; ++y) {
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w * 4), w * 4,
+                out.begin() + static_cast<std::ptrdiff_t>(y * w * 4));
+  }
+  for (std::size_t i = 3; i < out.size(); i += 4)
+    out[i] = 255;
+  return out;
+}
+
+int Renderer::width() const {
+  return impl_->picture->width();
+}
+
+int Renderer::height() const {
+  return impl_->picture->height();
+}
+
+void Renderer::AddImageEffectShader(const std::string& shader, const char* fragmentSource) {
+  impl_->effects[shader] =
+      std::make_unique<GlProgram>(shader, shaders::kFullScreenVertex, fragmentSource);
+  impl_->warnedShaders.erase(shader);
+}
+
+const RenderStats& Renderer::stats() const {
+  return impl_->stats;
+}
+
+bool Renderer::reversedDepth() const {
+  return impl_->reversed;
+}
+
+}  // namespace engine

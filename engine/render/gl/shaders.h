@@ -1,0 +1,24 @@
+// GLSL 3.30 sources of the renderer's programs: lit and unlit meshes (instanced), particles
+// (camera-facing discs, instanced) and the full-screen passes of the image effects.
+#pragma once
+
+namespace engine::shaders {
+
+// Attribute slots shared by the mesh program and the buffers that feed it.
+inline constexpr int kPosition = 0;
+inline constexpr int kNormal = 1;
+inline constexpr int kUv = 2;
+inline constexpr int kModel = 3;  // four columns: 3..6
+inline constexpr int kColor = 7;
+inline constexpr int kHighlight = 8;
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+// A triangle that covers the screen, drawn with three vertices and no buffers.
+extern const char* const kFullScreenVertex;
+extern const char* const kCopyFragment;
+extern const char* const kColorAdjustFragment;
+
+}  // namespace engine::shaders

@@ -1,0 +1,119 @@
+// burrow --scenario FILE as CTest and a tester run it: the exit code, the message that names the
+// failing line, script errors found before or while the game runs, and the player's own save
+// left alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exit_code;
+  std::string output;
+};
+
+// Runs the scenario with the save folders pointed at `home`, so a run that wrote the save would
+// leave a file there.
+RunResult Scenario(const std::string& file, const fs::path& home) {
+  const std::string cmd = "env -u BURROW_DATA_DIR XDG_DATA_HOME='" + home.string() + "' HOME='" +
+                          home.string() + "' " + BURROW_BINARY + " --scenario '" + file + "' 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
+    r.output += buf.data();
+  const int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class ScenarioRunnerTest : public ::testing::Test {
+ protected:
+  ScenarioRunnerTest() { fs::create_directories(home); }
+  ~ScenarioRunnerTest() override { fs::remove_all(home); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const fs::path file = home / name;
+    std::ofstream(file) << text;
+    return file.string();
+  }
+
+  // One folder per test: CTest runs the tests of this file side by side.
+  const fs::path home =
+      fs::path(::testing::TempDir()) /
+      ("scenario-home-" +
+       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+       std::to_string(getpid()));
+};
+
+TEST_F(ScenarioRunnerTest, AFailingExpectationExitsWithOneAndNamesTheLine) {
+  const std::string file = std::string(BURROW_TEST_FIXTURES) + "/scenarios/failing.scn";
+  const RunResult r = Scenario(file, home);
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find(file + ":7: expected scene == \"cell\", actual \"start\""),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("before the failing line"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("never reached"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("passed"), std::string::npos) << r.output;
+}
+
+TEST_F(ScenarioRunnerTest, ScriptErrorsExitWithTwo) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      // found while reading the script
+      {"boot\nframes 2\nfram 3\n", ":3: unknown command \"fram\""},
+      // found before the game starts
+      {"boot\nframes 2\nexpect Nope.count == 1\n", ":3: there is no component type \"Nope\""},
+      {"boot\nexpect LevelMgr.nofield == 1\n", ":2: in LevelMgr.nofield, LevelMgr has no field"},
+      // found while it runs
+      {"boot\nframes 2\nexpect @SDKManager.nofield == 1\n",
+       ":3: in @SDKManager.nofield, the object \"SDKManager\" has no field"},
+      {"boot\nframes 2\nclick AudioMgr\n", ":3: AudioMgr is not an interface element"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = Write("bad" + std::to_string(++n) + ".scn", c.text);
+    const RunResult r = Scenario(file, home);
+    EXPECT_EQ(r.exit_code, 2) << c.text << "\n" << r.output;
+    EXPECT_NE(r.output.find(file + c.says), std::string::npos) << c.text << "\n" << r.output;
+  }
+  const RunResult missing = Scenario((home / "nowhere.scn").string(), home);
+  EXPECT_EQ(missing.exit_code, 2) << missing.output;
+  EXPECT_NE(missing.output.find("can't read the scenario"), std::string::npos) << missing.output;
+}
+
+TEST_F(ScenarioRunnerTest, PassesWithoutTouchingTheSave) {
+  const std::string file = Write("ok.scn",
+                                 "prefs roll 250\n"
+                                 "say \"set up\"\n"
+                                 "open home\n"
+                                 "expect scene == \"home\"\n"
+                                 "expect prefs.roll == 250\n"
+                                 "print prefs.roll\n"
+                                 "screenshot shot.png\n");
+  const RunResult r = Scenario(file, home);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("set up"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("prefs.roll is 250"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("screenshots need the window"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("passed, 2 checks"), std::string::npos) << r.output;
+  // Nothing but the script itself in the folders the save would go to.
+  for (const auto& entry : fs::recursive_directory_iterator(home)) {
+    EXPECT_TRUE(entry.path().extension() == ".scn") << entry.path();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+// The 3-D renderer as the window draws it: colours and lighting where objects are, the near
+// plane down to the hand's 0.001, instancing, the highlight, image effects, particles and
+// textures. Pictures are 320 x 180, read back after the UI pass (no canvases here).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/particle_system.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_state.h"
+#include "engine/render/texture.h"
+#include "render/window_fixture.h"
+
+namespace render_testing {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::PrimitiveType;
+using engine::Vec3;
+
+class RendererTest : public WindowTest {
+ protected:
+  // Looks along +Z from `at`.
+  engine::Camera* AddCamera(Vec3 at, float nearClip = 0.3f) {
+    auto* cam = GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    cam->transform()->SetPosition(at);
+    cam->nearClipPlane = nearClip;
+    cam->isMain = true;
+    return cam;
+  }
+  engine::MeshRenderer* AddShape(PrimitiveType type, Vec3 at, Vec3 scale, Color color,
+                                 GameObject* parent = nullptr) {
+    GameObject* go = GameObject::Create("Shape", parent ? parent->transform() : nullptr);
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale(scale);
+    go->AddComponent<engine::MeshFilter>()->primitive = type;
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->color = color;
+    return r;
+  }
+  engine::RenderSettings* AddLook(Color background, Color ambient) {
+    auto* s = GameObject::Create("Look")->AddComponent<engine::RenderSettings>();
+    s->background = background;
+    s->ambientLight = ambient;
+    return s;
+  }
+  const engine::RenderStats& stats() { return window->renderer().stats(); }
+};
+
+constexpr Color kBlue{32.0f / 255, 80.0f / 255, 192.0f / 255, 1};
+
+TEST_F(RendererTest, RedCubeShowsWhereItIsAndTheBackgroundElsewhere) {
+  session->BootScene(std::string(BURROW_TEST_FIXTURES) + "/render/red_cube.scene.json");
+  Draw(2);
+  const Rgb mid = Center();
+  EXPECT_GT(mid[0], 120) << Show(mid);
+  EXPECT_LT(mid[1], 40) << Show(mid);
+  EXPECT_LT(mid[2], 40) << Show(mid);
+  for (const Rgb& corner : {At(2, 2), At(kWidth - 3, kHeight - 3)})
+    EXPECT_EQ(corner, (Rgb{32, 80, 192})) << Show(corner);
+  EXPECT_EQ(stats().objects, 1);
+}
+
+// A white cube's face toward the camera (normal -Z) fills the middle; ambient 0.25.
+TEST_F(RendererTest, LightsShadeByDirectionAndRange) {
+  struct Case {
+    const char* what;
+    engine::LightType type;
+    Vec3 position;
+    Vec3 rotation;
+    float intensity;
+    float range;
+    int expected;
+  };
+  const Case cases[] = {
+      {"ambient alone", engine::LightType::Point, {0, 0, -2}, {}, 0.0f, 10.0f, 64},
+      {"sun along +Z onto the face", engine::LightType::Directional, {}, {0, 0, 0}, 0.5f, 0, 191},
+      {"sun from behind the cube", engine::LightType::Directional, {}, {0, 180, 0}, 0.5f, 0, 64},
+      // 1 m from the face, range 10: (1 - 1/100)^2 of its 0.5.
+      {"lamp in front", engine::LightType::Point, {0, 0, -2}, {}, 0.5f, 10.0f, 189},
+      {"lamp out of range", engine::LightType::Point, {0, 0, -2}, {}, 0.5f, 0.5f, 64},
+  };
+  AddCamera({0, 0, -4});
+  AddLook(kBlue, Color{0.25f, 0.25f, 0.25f, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 0}, {2, 2, 2}, Color::White());
+  for (const Case& c : cases) {
+    GameObject* go = GameObject::Create("Light");
+    go->transform()->SetPosition(c.position);
+    go->transform()->SetEulerAngles(c.rotation);
+    auto* l = go->AddComponent<engine::Light>();
+    l->type = c.type;
+    l->intensity = c.intensity;
+    l->range = c.range;
+    Draw();
+    EXPECT_TRUE(Near(Center(), {c.expected, c.expected, c.expected}, 3))
+        << c.what << ": " << Show(Center());
+    GameObject::DestroyImmediate(go);
+  }
+}
+
+// The hand sits 5 cm from the camera; the hand's near plane is 0.001. With the usual 0.3 it is
+// clipped and the wall behind shows. Both depth schemes draw it.
+TEST_F(RendererTest, HandUpCloseIsDrawnWithTheTinyNearPlane) {
+  struct Case {
+    bool reversed;
+    float nearClip;
+    Rgb expected;
+  };
+  const Case cases[] = {{true, 0.001f, {0, 255, 0}},
+                        {false, 0.001f, {0, 255, 0}},
+                        {true, 0.3f, {0, 0, 255}},
+                        {false, 0.3f, {0, 0, 255}}};
+  for (const Case& c : cases) {
+    WindowSettings w;
+    w.renderer.reversedDepth = c.reversed;
+    Open(w);
+    if (window == nullptr) return;
+    AddCamera({0, 0, 0}, c.nearClip)->farClipPlane = 1000.0f;
+    AddShape(PrimitiveType::Cube, {0, 0, 0.05f}, Vec3(0.02f), Color{0, 1, 0, 1})->unlit = true;
+    AddShape(PrimitiveType::Cube, {0, 0, 20}, {60, 60, 1}, Color{0, 0, 1, 1})->unlit = true;
+    Draw();
+    EXPECT_EQ(Center(), c.expected) << "reversed " << c.reversed << ", near " << c.nearClip;
+  }
+}
+
+// Near 0.001 and far 1000: two walls 5 cm apart 50 m away. A 24-bit buffer can't tell them apart
+// there (about 15 cm a step); the reversed float buffer can.
+TEST_F(RendererTest, FarWallsCloseTogetherStillSortWithReversedDepth) {
+  if (!window->renderer().reversedDepth()) GTEST_SKIP() << "this driver has no clip control";
+  auto* cam = AddCamera({0, 0, 0}, 0.001f);
+  cam->farClipPlane = 1000.0f;
+  AddShape(PrimitiveType::Quad, {0, 0, 50.05f}, {80, 80, 1}, Color{0, 1, 0, 1})->unlit = true;
+  AddShape(PrimitiveType::Quad, {0, 0, 50.0f}, {60, 60, 1}, Color{1, 0, 0, 1})->unlit = true;
+  Draw();
+  for (const Rgb& px : {Center(), At(120, 70), At(200, 110)})
+    EXPECT_EQ(px, (Rgb{255, 0, 0})) << Show(px);
+}
+
+TEST_F(RendererTest, RepeatedMeshesAreDrawnInstanced) {
+  AddCamera({0, 8, -14});
+  // The dig site's 24 x 24 blocks, in two tints: colour travels per instance, so one batch.
+  for (int x = 0; x < 24; ++x) {
+    for (int z = 0; z < 24; ++z) {
+      const Color tint = (x + z) % 2 == 0 ? Color{0.5f, 0.4f, 0.3f, 1} : Color{0.4f, 0.3f, 0.2f, 1};
+      AddShape(PrimitiveType::Cube, {x * 0.25f - 3.0f, 0, z * 0.25f - 3.0f}, Vec3(0.25f), tint);
+    }
+  }
+  AddShape(PrimitiveType::Sphere, {0, 1, 0}, Vec3(1), Color::White());
+  // Not drawn: a disabled renderer, an inactive object, a mesh without a renderer.
+  AddShape(PrimitiveType::Cube, {0, 2, 0}, Vec3(1), Color::White())->SetEnabled(false);
+  AddShape(PrimitiveType::Cube, {0, 3, 0}, Vec3(1), Color::White())->gameObject()->SetActive(false);
+  GameObject::Create("Bare")->AddComponent<engine::MeshFilter>()->primitive = PrimitiveType::Cube;
+  Draw();
+  EXPECT_EQ(stats().objects, 577);
+  EXPECT_EQ(stats().batches, 2);
+  EXPECT_EQ(stats().drawCalls, 2);
+}
+
+TEST_F(RendererTest, FocusedObjectIsDrawnBrighterWithItsChildren) {
+  AddCamera({0, 0, -4});
+  AddLook(kBlue, Color{0.5f, 0.5f, 0.5f, 1});
+  GameObject* holder = GameObject::Create("Stone");
+  AddShape(PrimitiveType::Cube, {0, 0, 0}, {2, 2, 2}, Color{0.5f, 0.5f, 0.5f, 1}, holder);
+  Draw();
+  const Rgb plain = Center();
+  engine::RenderState::Current().highlighted = holder;
+  Draw();
+  const Rgb lit = Center();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_GT(lit[static_cast<std::size_t>(i)], plain[static_cast<std::size_t>(i)] + 15)
+        << Show(plain) << " -> " << Show(lit);
+  engine::RenderState::Current().highlighted = nullptr;
+  Draw();
+  EXPECT_EQ(Center(), plain);
+}
+
+// The colour-adjust pass: brightness scales, saturation mixes with the luminance, contrast mixes
+// with mid grey. 1, 1, 1 changes no pixel at all.
+TEST_F(RendererTest, ImageEffectsAdjustThePictureAndLeaveItAloneAtOne) {
+  AddCamera({0, 0, -4});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 0}, {2, 2, 2}, Color{0.8f, 0.4f, 0.1f, 1})->unlit = true;
+  Draw();
+  const std::vector<std::uint8_t> original = picture;
+  const Rgb background = At(2, 2), cube = Center();
+
+  engine::Material mat;
+  mat.shader = engine::RenderState::kColorAdjustShader;
+  const engine::Material* effect = &mat;
+  const int id = engine::RenderState::Current().AddImageEffect([&effect] { return effect; });
+  auto expect = [](const Rgb& c, float b, float s, float k) {
+    Rgb out{};
+    float v[3];
+    for (int i = 0; i < 3; ++i)
+      v[i] = static_cast<float>(c[static_cast<std::size_t>(i)]) / 255.0f * b;
+    const float lum = 0.2125f * v[0] + 0.7154f * v[1] + 0.0721f * v[2];
+    for (int i = 0; i < 3; ++i) {
+      const float sat = lum + (v[i] - lum) * s;
+      const float con = 0.5f + (sat - 0.5f) * k;
+      out[static_cast<std::size_t>(i)] =
+          static_cast<int>(std::lround(std::clamp(con, 0.0f, 1.0f) * 255.0f));
+    }
+    return out;
+  };
+  struct Case {
+    float brightness, saturation, contrast;
+  };
+  for (const Case& c : {Case{1, 1, 1}, Case{0, 1, 1}, Case{0.5f, 1, 1}, Case{1, 0, 1},
+                        Case{1, 1, 0}, Case{1.2f, 1.5f, 1.3f}}) {
+    mat.SetFloat("_Brightness", c.brightness);
+    mat.SetFloat("_Saturation", c.saturation);
+    mat.SetFloat("_Contrast", c.contrast);
+    Draw();
+    const std::string label = std::to_string(c.brightness) + ", " + std::to_string(c.saturation) +
+                              ", " + std::to_string(c.contrast);
+    EXPECT_EQ(stats().imageEffects, 1) << label;
+    EXPECT_TRUE(Near(At(2, 2), expect(background, c.brightness, c.saturation, c.contrast)))
+        << label << ": " << Show(At(2, 2));
+    EXPECT_TRUE(Near(Center(), expect(cube, c.brightness, c.saturation, c.contrast)))
+        << label << ": " << Show(Center());
+    if (c.brightness == 1 && c.saturation == 1 && c.contrast == 1) {
+      EXPECT_EQ(picture, original) << "1, 1, 1 must leave every pixel as it was";
+    }
+    if (c.brightness == 0) {
+      EXPECT_EQ(At(2, 2), (Rgb{0, 0, 0}));
+    }
+  }
+
+  // Floats the material doesn't set count as 1; no material leaves the picture alone.
+  mat.floats.clear();
+  Draw();
+  EXPECT_EQ(picture, original);
+  effect = nullptr;
+  Draw();
+  EXPECT_EQ(picture, original);
+  EXPECT_EQ(stats().imageEffects, 0);
+  engine::RenderState::Current().RemoveImageEffect(id);
+}
+
+TEST_F(RendererTest, UnknownEffectShaderFallsBackToColorAdjustWithOneWarning) {
+  std::vector<std::string> warnings;
+  const int sink = engine::Log::AddSink([&warnings](const engine::LogEntry& e) {
+    if (e.level == engine::LogLevel::Warning) warnings.push_back(e.message);
+  });
+  AddCamera({0, 0, -4});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  engine::Material mat;
+  mat.shader = "Custom/Nope";
+  mat.SetFloat("_Brightness", 0.0f);
+  engine::RenderState::Current().AddImageEffect([&mat] { return &mat; });
+  Draw(3);
+  engine::Log::RemoveSink(sink);
+  EXPECT_EQ(At(2, 2), (Rgb{0, 0, 0}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Custom/Nope"), std::string::npos) << warnings[0];
+}
+
+TEST_F(RendererTest, ParticlesAreDrawnInOneInstancedDraw) {
+  AddCamera({0, 0, -3});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  GameObject* go = GameObject::Create("Dust");
+  go->SetActive(false);
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->main.loop = false;
+  ps->main.startSpeed = 0.0f;
+  ps->main.startLifetime = 10.0f;
+  ps->main.startSize = 0.5f;
+  ps->main.startColor = Color{1, 1, 1, 1};
+  ps->emission.rateOverTime = 0.0f;
+  ps->emission.burstCount = 40;
+  go->SetActive(true);
+  ps->Play();
+  Draw();
+  EXPECT_EQ(stats().particles, 40);
+  EXPECT_EQ(stats().drawCalls, 1);
+  const Rgb mid = Center();
+  EXPECT_GT(mid[0], 200) << "white dust over blue: " << Show(mid);
+}
+
+// Texture rows are stored from the top: the top row shows at the top of a quad facing the
+// camera. Changed pixels are uploaded again.
+TEST_F(RendererTest, TexturesShowUprightAndFollowTheirChanges) {
+  AddCamera({0, 0, -2});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  engine::Texture2D tex(1, 2);
+  tex.SetPixel(0, 0, Color{1, 0, 0, 1});
+  tex.SetPixel(0, 1, Color{0, 0, 1, 1});
+  tex.MarkChanged();
+  engine::Material mat;
+  mat.mainTexture = &tex;
+  mat.color = Color::White();
+  auto* quad = AddShape(PrimitiveType::Quad, {0, 0, 0}, {2, 2, 1}, Color::White());
+  quad->material = &mat;
+  quad->unlit = true;
+  // Filtering blends the two rows near the middle; well inside each half one colour dominates.
+  auto mostly = [](const Rgb& c, std::size_t channel) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i != channel && c[i] > 60) return false;
+    }
+    return c[channel] > 190;
+  };
+  Draw();
+  EXPECT_TRUE(mostly(At(kWidth / 2, kHeight / 2 - 30), 0)) << Show(At(160, 60));
+  EXPECT_TRUE(mostly(At(kWidth / 2, kHeight / 2 + 30), 2)) << Show(At(160, 120));
+  tex.SetPixel(0, 0, Color{0, 1, 0, 1});
+  tex.MarkChanged();
+  Draw();
+  EXPECT_TRUE(mostly(At(kWidth / 2, kHeight / 2 - 30), 1)) << Show(At(160, 60));
+}
+
+}  // namespace
+}  // namespace render_testing
