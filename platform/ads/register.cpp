@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "platform/ads/ad_manager.h"
+#include "platform/ads/native_selfad.h"
 #include "platform/sdk/sdk_manager.h"
 
 void RegisterAdTypes() {
@@ -17,6 +18,15 @@ void RegisterAdTypes() {
     f("bannertimejg", &ADManager::bannertimejg);
     f("startAdtime", &ADManager::startAdtime);
     f("appid", &ADManager::appid);
+  });
+  r.Register<Native_Selfad>("Native_Selfad", [](auto& f) {
+    f("adtext", &Native_Selfad::adtext);
+    f("logo", &Native_Selfad::logo);
+    f("bg", &Native_Selfad::bg);
+    f("clickBtn", &Native_Selfad::clickBtn);
+    f("posid", &Native_Selfad::posid);
+    f("adIndex", &Native_Selfad::adIndex);
+    f("btnbgname", &Native_Selfad::btnbgname);
   });
   r.Register<SDKManager>("SDKManager",
                          [](auto& f) { f("debugConsoleName", &SDKManager::debugConsoleName); });

@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/net/streaming_assets.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr double kEpsilon = 1e-6;
-
-// What the native ad answers: a button text and no images, so nothing is downloaded.
-constexpr const char* kNativeDescription = "clickBnText,Install;logo,;img,;icon,";
 
 void Note(const std::string& line) {
   engine::Log::Info("DesktopAds: " + line);
@@ -147,6 +145,7 @@ DesktopAdsOverlay::DesktopAdsOverlay(engine::Runtime& rt) : rt_(rt) {
         const double dt = rt_.clock().unscaledDeltaTime();
         TickVideo(dt);
         TickNotice(dt);
+        TickNative(dt);
         Serve();
       },
       50));
@@ -305,7 +304,8 @@ void DesktopAdsOverlay::Handle(const DesktopAds::Call& call) {
   } else if (m == "hideNative") {
     if (native_) native_->SetActive(false);
   } else if (m == "showNativeImage_self" || m == "showNativeImage_selfId") {
-    Send(std::string(host_contract::kOnRetrurnBtnStr), kNativeDescription);
+    native_left_.push_back(ads_ ? ads_->settings().nativeSeconds
+                                : DesktopAdsSettings{}.nativeSeconds);
   } else if (m == "androidToast") {
     ShowNotice(ArgText(a, 0));
   } else if (m == "more") {
@@ -388,6 +388,27 @@ void DesktopAdsOverlay::TickNotice(double dt) {
   if (!noticeShown()) return;
   notice_left_ -= dt;
   if (notice_left_ <= kEpsilon) notice_->SetActive(false);
+}
+
+void DesktopAdsOverlay::TickNative(double dt) {
+  if (native_left_.empty()) return;
+  int due = 0;
+  for (double& left : native_left_) {
+    left -= dt;
+    if (left <= kEpsilon) ++due;
+  }
+  std::erase_if(native_left_, [](double left) { return left <= kEpsilon; });
+  for (int i = 0; i < due; ++i)
+    Send(std::string(host_contract::kOnRetrurnBtnStr), NativeDescription());
+}
+
+std::string DesktopAdsOverlay::NativeDescription() const {
+  const std::string base = ads_ ? ads_->settings().nativeImageBase : std::string();
+  auto address = [&base](const char* file) {
+    return base.empty() ? engine::StreamingAssets::FileUrl(file) : base + file;
+  };
+  return "clickBnText,Install;logo," + address("native_logo.png") + ";img," +
+         address("native_img.png") + ";icon," + address("native_icon.png");
 }
 
 void DesktopAdsOverlay::Send(const std::string& method, const std::string& text) const {

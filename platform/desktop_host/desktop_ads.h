@@ -11,7 +11,10 @@
 //     nothing ("never": the host never answers). Its Skip button ends it early with
 //     "onVideoClose". A request while a video shows is ignored, as an SDK would.
 //   - "showNative" shows a small native box, "hideNative" hides it; "showNativeImage_self(Id)"
-//     answers "onRetrurnBtnStr" with a description that has a button text and no images.
+//     answers "onRetrurnBtnStr" nativeSeconds later (unscaled) with a description: the button
+//     text "Install" and logo, img and icon addresses of native_logo.png, native_img.png and
+//     native_icon.png, as file:// addresses in the streaming-assets folder, or under
+//     nativeImageBase when it is set (a test's loopback server). Every request is answered.
 //   - "androidToast", "more", "yszc", "haoping", "slts" and "enterVivoGameCenter" show a notice
 //     at the top for a moment (the game center also answers "enterVivoGameCenterSucccess");
 //     "exitGame" asks the application to quit.
@@ -67,7 +70,11 @@ struct DesktopAdsSettings {
       std::nullopt;            // --market EN|CN: replaces ADManager::Locale_area; none keeps it
   float videoSeconds = 3.0f;   // how long a rewarded video shows
   float noticeSeconds = 2.0f;  // how long a toast or notice shows
-  int sortingOrder = 2000;     // overlay canvas, above the loading overlay (1000)
+  float nativeSeconds = 0.5f;  // how long the SDK takes to answer a self-rendered native ad
+  // Where the native ad's pictures are: empty = the streaming-assets folder (file://
+  // addresses), else this base address followed by the file name ("http://127.0.0.1:8642/").
+  std::string nativeImageBase = {};
+  int sortingOrder = 2000;  // overlay canvas, above the loading overlay (1000)
 };
 
 // --- the simulation (process-wide, like the host it listens to) ---
@@ -121,6 +128,8 @@ class DesktopAdsOverlay final : public engine::RuntimeService {
   std::string videoText() const;  // "Video… 3"
   std::string noticeText() const;
   int bannerRequests() const { return banner_requests_; }
+  // Native requests not answered yet.
+  int nativePending() const { return static_cast<int>(native_left_.size()); }
 
   // The overlay's objects (made on first use): "DesktopAds" with "Banner" (its "Close"),
   // "Interstitial" (its "Close"), "Video" (its "Skip"), "Native" and "Notice".
@@ -134,6 +143,8 @@ class DesktopAdsOverlay final : public engine::RuntimeService {
   void Handle(const DesktopAds::Call& call);
   void TickVideo(double dt);
   void TickNotice(double dt);
+  void TickNative(double dt);
+  std::string NativeDescription() const;
   void ApplyMarket();
   void Build();
   void ShowInterstitial(const std::string& text);
@@ -150,6 +161,7 @@ class DesktopAdsOverlay final : public engine::RuntimeService {
   engine::Ref<ADManager> market_applied_;  // the manager the market setting went to
   double video_left_ = 0.0;                // s
   double notice_left_ = 0.0;               // s
+  std::vector<double> native_left_;        // s until each native request is answered
   int banner_requests_ = 0;
 };
 

@@ -152,9 +152,14 @@ TEST_F(DesktopAdsTest, NativeAnswersNoticesGameCenterAndExit) {
   int center = 0;
   ad->enterVivoGameCenter([&] { ++center; });
   Frame(2);
-  EXPECT_THAT(answers, ElementsAre("clickBnText,Install;logo,;img,;icon,"));
+  EXPECT_TRUE(answers.empty());  // the SDK takes a moment
+  EXPECT_EQ(overlay().nativePending(), 1);
   EXPECT_TRUE(overlay().nativeShown());
   EXPECT_EQ(center, 1);
+  Seconds(0.5);
+  const std::string folder = "file://" + engine::Application::streamingAssetsPath();
+  EXPECT_THAT(answers, ElementsAre("clickBnText,Install;logo," + folder + "/native_logo.png;img," +
+                                   folder + "/native_img.png;icon," + folder + "/native_icon.png"));
   ad->hideNative();
   ad->androidToast("hello");
   Frame();
