@@ -9,13 +9,16 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+// a, b, c, d counter-clockwise about the outward normal n (right-hand rule). In our left-handed
+// world that order runs right to left as a viewer outside sees the face, so u runs from b to a
+// and a picture reads the right way round.
 void AddQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   const auto base = static_cast<std::uint32_t>(m.positions.size());
   for (const Vec3& p : {a, b, c, d}) {
     m.positions.push_back(p);
     m.normals.push_back(n);
   }
-  m.uvs.insert(m.uvs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  m.uvs.insert(m.uvs.end(), {{1, 0}, {0, 0}, {0, 1}, {1, 1}});
   m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -59,7 +62,8 @@ std::unique_ptr<Mesh> MakeLathe(const std::vector<Vec2>& profile, int segments) 
       const Vec2 p = profile[static_cast<std::size_t>(r)];
       m->positions.push_back({p.x * sa, p.y, p.x * ca});
       m->normals.push_back(glm::normalize(Vec3(n2.x * sa, n2.y, n2.x * ca) + Vec3(1e-6f)));
-      m->uvs.push_back({static_cast<float>(s) / static_cast<float>(segments),
+      // The angle turns towards +X, which is the viewer's left outside the surface: u runs back.
+      m->uvs.push_back({1.0f - static_cast<float>(s) / static_cast<float>(segments),
                         static_cast<float>(r) / static_cast<float>(rows - 1)});
     }
   }
