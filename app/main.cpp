@@ -2,7 +2,8 @@
 // otherwise every run is headless: a fixed step of 1/60 s, the engine log on the console.
 // Without --scene it runs the game: the build list start (0), home (1), cell (2), beginning with
 // the start scene, whose loader fades into the scene of the saved level. --scene runs one scene
-// file alone (the demo, a test scene). --screenshot needs the window.
+// file alone (the demo, a test scene), or, given a bare name (--scene adtest), the scene of that
+// name in the content folder. --screenshot needs the window.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "app/window/game_window.h"
 #include "engine/core/log.h"
 #include "engine/data/content_error.h"
+#include "game/data/game_config.h"
 
 namespace {
 
@@ -75,8 +77,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "burrow: can't start, %s\n", e.what());
     return 1;
   }
+  // A development run of a release build: the loaded settings say so for the whole run (the
+  // game never unloads its configuration).
+  if (opt.debugOverlay) GameConfig::Instance()->isRelease = false;
 
-  const std::string scene = opt.scene.value_or(session->SceneFile(GameSession::kBuildScenes[0]));
+  // A bare name ("adtest") is a scene of the content folder; anything else is a file path.
+  std::string scene = session->SceneFile(GameSession::kBuildScenes[0]);
+  if (opt.scene) {
+    const std::filesystem::path given(*opt.scene);
+    const bool bareName = !given.has_parent_path() && !given.has_extension();
+    scene = bareName ? session->SceneFile(*opt.scene) : *opt.scene;
+  }
   const bool windowed = !opt.headless && HasDisplay();
   if (opt.screenshot && !windowed) {
     std::fprintf(stderr,

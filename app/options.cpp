@@ -6,7 +6,7 @@ const char* const kUsage =
     "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
     "              [--data-dir DIR] [--content DIR]\n"
     "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
-    "              [--scenario FILE] [--screenshot FILE [--at SECONDS]]\n"
+    "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file instead of the game's start scene\n"
     "  --frames N     stop after N frames of 1/60 s\n"
@@ -19,7 +19,8 @@ const char* const kUsage =
     "  --scenario F   play the scenario script F headless: exit 0 when every expectation\n"
     "                 holds, 1 at the first that fails, 2 for a script error\n"
     "  --screenshot F write a PNG of the window to F and exit\n"
-    "  --at SECONDS   when to take the screenshot, in game time (default 1)\n";
+    "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
+    "  --debug-overlay run as a development build: load time and frame rate on screen\n";
 
 namespace {
 template <class T>
@@ -43,6 +44,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--debug-overlay") {
+      o.debugOverlay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {

@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> scenario;
   std::optional<std::string> screenshot;
   std::optional<double> screenshotAt;  // seconds of game time; default 1
+  bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
   bool help = false;
 };
 

@@ -262,7 +262,9 @@ player=obj("Player",pos=(0.5,FLOOR,2.8),rot=(0,180,0),comps=[
     {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0}},
     {"type":"H_Player","fields":{"hand":ref("Player/Camera/Hand","Hand"),"isFlip":True,
         "firstPer":ref("Player","FirstPersonController")}}],
-    children=[obj("Camera",pos=(0,1.6,0),comps=[{"type":"Camera","fields":{"isMain":True,"fieldOfView":60,"nearClipPlane":0.2,"farClipPlane":100}}],
+    children=[obj("Camera",pos=(0,1.6,0),comps=[{"type":"Camera","fields":{"isMain":True,"fieldOfView":60,"nearClipPlane":0.2,"farClipPlane":100}},
+            {"type":"PostEffect","fields":{"briSatConShader":"ImageEffect/BrightnessSaturationContrast",
+                "briSatConMaterial":{"asset":"Materials/BriSatCon"},"brightness":1,"saturation":1,"contrast":1}}],
         children=[hand,obj("HollowPos",pos=(0.3,-0.35,0.5)),obj("TakePos",pos=(0.0,-0.3,0.4),rot=(20,0,0))])])
 objs.append(player)
 objs.append(obj("Lighting",comps=[{"type":"RenderSettings","fields":RENDER}],
@@ -337,7 +339,8 @@ canvas=obj("Canvas",comps=[{"type":"Canvas","fields":{"uiScaleMode":"ScaleWithSc
     {"type":"PlayerUi","fields":{"timer":ref(C+"TimerBox/Timer","Text"),"bagNum":ref(C+"BagNum","Text"),"rollNum":ref(C+"RollNum","Text"),
       "powerTxt":ref(C+"PowerTxt","Text"),"power":ref(C+"Power","Slider"),"Call":ref(C+"Call","Button"),"BagUp":ref(C+"BagUp","Button"),
       "Interaction":ref(C+"Interaction","Button"),"Throw":ref(C+"Throw","Button"),"Hollow":ref(C+"Hollow","Button"),
-      "ShopBtn":ref(C+"ShopBtn","Button"),"sellPanel":ref(C+"SellPanel","SellPanel"),"shopPanel":ref(C+"ShopPanel","ShopPanel")}}],
+      "ShopBtn":ref(C+"ShopBtn","Button"),"sellPanel":ref(C+"SellPanel","SellPanel"),"shopPanel":ref(C+"ShopPanel","ShopPanel")}},
+    {"type":"TranslateObject"}],   # the HUD and both panels in the market's language
     children=hud)
 objs.append(canvas)
 
@@ -348,12 +351,13 @@ HEADER="""// The cell scene (level 2): a prison cell with a dig site under the r
 // (-0.06, -8.63, -1.3). Beyond the barred door (z 4) runs the corridor with the guard's route.
 //
 // The door, the rug, the hand and the guard move through their Animators' clips; every visible
-// part has a MeshRenderer, objects with colliders only (triggers, roots) have none.
+// part has a MeshRenderer, objects with colliders only (triggers, roots) have none. The HUD is
+// authored in Chinese; its TranslateObject shows it in English in overseas builds.
 //
 // Sections: GameManager · HollowGame · Cell (floor, walls, ceiling lamp, door, toilet, table, rug,
 // pile) · Dig (blocks, objects, pit) · Shaft (platform) · Bag · Corridor (light) · GuardRoute ·
-// farmer · Player (camera, hand, shovels) · Lighting (ambient, night light) · Canvas (HUD, sell
-// panel, shop).
+// farmer · Player (camera with its colour filter, hand, shovels) · Lighting (ambient, night
+// light) · Canvas (HUD, sell panel, shop).
 """
 with open(os.path.join(OUT,'scenes','cell.scene.json'),'w') as f:
     f.write(HEADER+json.dumps({"objects":objs},ensure_ascii=False,indent=1)+"\n")

@@ -1,6 +1,7 @@
 #include "tools/register_types.h"
 
 #include "tools/buttons/register.h"
+#include "tools/device/register.h"
 #include "tools/drag/register.h"
 #include "tools/motion/register.h"
 
@@ -8,5 +9,6 @@
 void RegisterToolTypes() {
   RegisterMotionTypes();  // GyroTool, FrameAni, RigAniPlay
   RegisterButtonTools();
-  RegisterDragTypes();  // DragIn, DragOut, DragTool
+  RegisterDragTypes();    // DragIn, DragOut, DragTool
+  RegisterDeviceTools();  // PostEffect
 }

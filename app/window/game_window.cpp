@@ -335,14 +335,49 @@ void GameWindow::Frame(double dt) {
 }
 
 // --- loops and screenshots ---
+std::uint64_t FramePacer::TicksToWait(std::uint64_t now, int targetFrameRate) {
+  if (targetFrameRate <= 0 || frequency_ == 0) {
+    planned_ = false;
+    return 0;
+  }
+  const std::uint64_t period = frequency_ / static_cast<std::uint64_t>(targetFrameRate);
+  if (!planned_ || now < start_ || now - start_ >= 2 * period) {
+    planned_ = true;  // the first paced frame, or one after a stall: start now
+    start_ = now;
+    return 0;
+  }
+  start_ += period;
+  return start_ > now ? start_ - now : 0;
+}
+
+namespace {
+
+// Waits until the counter reaches `until`: SDL_Delay for the whole milliseconds but one, then a
+// short spin, since SDL_Delay may oversleep by a millisecond or more.
+void WaitUntil(Uint64 until, double frequency) {
+  for (;;) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= until) return;
+    const double ms = static_cast<double>(until - now) * 1000.0 / frequency;
+    if (ms > 2.0) SDL_Delay(static_cast<Uint32>(ms - 1.0));
+  }
+}
+
+}  // namespace
+
 int GameWindow::Run(std::optional<int> frames) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  FramePacer pacer(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double dt = 1.0 / 60.0;
   int ran = 0;
   while (!closeRequested() && (!frames || ran < *frames)) {
     impl_->Frame(dt);
     ++ran;
+    const Uint64 finished = SDL_GetPerformanceCounter();
+    const std::uint64_t wait =
+        pacer.TicksToWait(finished, impl_->session.runtime().app().targetFrameRate);
+    if (wait > 0) WaitUntil(finished + wait, frequency);
     const Uint64 now = SDL_GetPerformanceCounter();
     dt = std::clamp(static_cast<double>(now - last) / frequency, 1e-4, kMaxFrameDelta);
     last = now;

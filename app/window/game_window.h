@@ -14,6 +14,7 @@
 // picture on screen.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,22 @@ struct WindowSettings {
   engine::RendererSettings renderer;
 };
 
+// Plans frame starts for the application's target frame rate, in performance-counter ticks:
+// each frame starts one period after the previous one's planned start. A frame that ran more than
+// a period late starts a new plan at once, so a stall is not followed by a burst of short frames.
+// A target of 0 or less (the platform default) plans nothing: vsync alone paces.
+class FramePacer {
+ public:
+  explicit FramePacer(std::uint64_t ticksPerSecond) : frequency_(ticksPerSecond) {}
+  // Called when a frame has finished, at `now`: the ticks to wait before the next one starts.
+  std::uint64_t TicksToWait(std::uint64_t now, int targetFrameRate);
+
+ private:
+  std::uint64_t frequency_;
+  std::uint64_t start_ = 0;  // planned start of the frame that just ran
+  bool planned_ = false;
+};
+
 class GameWindow {
  public:
   static constexpr double kMaxFrameDelta = 1.0 / 15.0;  // a long stall is not a long step
@@ -51,8 +68,9 @@ class GameWindow {
 
   // One frame of `dt` seconds.
   void Frame(double dt);
-  // Frames with the real frame time (vsync paced, clamped to kMaxFrameDelta) until the window is
-  // closed, the game quits or `frames` have run. Returns the frames run.
+  // Frames with the real frame time (vsync paced, clamped to kMaxFrameDelta, and no faster than
+  // Application::targetFrameRate when one is set) until the window is closed, the game quits or
+  // `frames` have run. Returns the frames run.
   int Run(std::optional<int> frames = std::nullopt);
   // Frames of kScreenshotStep until `seconds` of game time have passed (the game's unscaled
   // clock, so a paused game still gets there), then SavePicture.

@@ -46,5 +46,11 @@ int Screen::width() {
 int Screen::height() {
   return A().screenHeight;
 }
+ScreenOrientation Screen::orientation() {
+  return A().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation o) {
+  A().orientation = o;
+}
 
 }  // namespace engine

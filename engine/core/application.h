@@ -7,6 +7,15 @@ namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
 
+// How a phone's screen turns with the device; a desktop window keeps its shape whatever is asked.
+enum class ScreenOrientation {
+  Portrait,
+  PortraitUpsideDown,
+  LandscapeLeft,
+  LandscapeRight,
+  AutoRotation
+};
+
 struct ApplicationInfo {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   std::string dataPath;             // the content folder
@@ -17,6 +26,7 @@ struct ApplicationInfo {
   bool quitRequested = false;
   int screenWidth = 1920;
   int screenHeight = 1080;
+  ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
 };
 
 struct Application {
@@ -35,6 +45,8 @@ struct Application {
 struct Screen {
   static int width();
   static int height();
+  static ScreenOrientation orientation();
+  static void SetOrientation(ScreenOrientation o);
 };
 
 }  // namespace engine

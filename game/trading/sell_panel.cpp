@@ -19,11 +19,21 @@
 #include "game/guard/farmer.h"
 #include "game/player/h_player.h"
 #include "platform/ads/ad_manager.h"
+#include "platform/language/language_manager.h"
 
 namespace {
 
 void SetText(const engine::Ref<engine::Text>& t, std::string value) {
   if (t.alive()) t->text = std::move(value);
+}
+
+// "谈判几率: 74%", or "Deal Chance: 74%" overseas. Without a language manager (a cell built on
+// its own) the word stays as authored.
+std::string RateText(std::int32_t rate) {
+  const std::string word = LanguageManager::_instance
+                               ? LanguageManager::getLanguageText(SellPanel::kRateWord)
+                               : std::string(SellPanel::kRateWord);
+  return word + ": " + std::to_string(rate) + "%";
 }
 
 // Rolls never wrap round: a sum past the int range stays at its top.
@@ -103,7 +113,7 @@ void SellPanel::OnEnable() {
   }
 
   curRate = 100.0f;
-  SetText(rateTxt, std::string(kRatePrefix) + "100%");
+  SetText(rateTxt, RateText(100));
 }
 
 void SellPanel::OnPriceChanged(float value) {
@@ -112,8 +122,7 @@ void SellPanel::OnPriceChanged(float value) {
   curPrice = value;
   SetText(priceTxt, std::to_string(static_cast<std::int64_t>(std::floor(value))));
   curRate = RateFor(curPrice, minPrice, maxPrice);
-  SetText(rateTxt,
-          std::string(kRatePrefix) + std::to_string(static_cast<std::int32_t>(curRate)) + "%");
+  SetText(rateTxt, RateText(static_cast<std::int32_t>(curRate)));
 }
 
 void SellPanel::OnSell() {

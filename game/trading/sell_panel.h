@@ -26,7 +26,8 @@ class SellPanel : public BasePanel {
   static constexpr float kFailedDealShare = 0.8f;
   static constexpr float kResultSeconds = 1.5f;  // the result shows this long before the hide
   static constexpr float kHideSeconds = 0.1f;
-  static constexpr const char* kRatePrefix = "谈判几率: ";
+  // The chance reads "<word>: N%", the word in the market's language.
+  static constexpr const char* kRateWord = "谈判几率";
   static constexpr const char* kSuccessText = "<color=#00ff00ff>成功</color>";
   static constexpr const char* kFailureText = "<color=#ff0000ff>失败</color>";
 

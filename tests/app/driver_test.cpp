@@ -78,7 +78,7 @@ TEST(DriverTest, BadArgumentsExitWithTwo) {
 TEST(OptionsTest, ParsesEveryOption) {
   std::string error;
   const auto o = ParseOptions({"--headless", "--scene", "a.scene.json", "--frames", "12", "--seed",
-                               "9", "--data-dir", "/tmp/x", "--content", "/c"},
+                               "9", "--data-dir", "/tmp/x", "--content", "/c", "--debug-overlay"},
                               error);
   ASSERT_TRUE(o.has_value()) << error;
   EXPECT_TRUE(o->headless);
@@ -87,6 +87,8 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o->seed, 9u);
   EXPECT_EQ(o->dataDir, "/tmp/x");
   EXPECT_EQ(o->contentDir, "/c");
+  EXPECT_TRUE(o->debugOverlay);
+  EXPECT_FALSE(ParseOptions({}, error)->debugOverlay);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "platform/channel/editor_components.h"
+
+#include <cstdio>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
+
+void NewBehaviourScript::Start() {
+  const auto* rect = GetComponent<engine::RectTransform>();
+  if (rect == nullptr) {
+    engine::Log::Warning("NewBehaviourScript on \"" + gameObject()->name() +
+                         "\": no RectTransform, no corners to log");
+    return;
+  }
+  for (const engine::Vec3& c : rect->GetWorldCorners()) {
+    char line[96];
+    std::snprintf(line, sizeof line, "(%.1f, %.1f, %.1f)", static_cast<double>(c.x),
+                  static_cast<double>(c.y), static_cast<double>(c.z));
+    engine::Debug::Log(line);
+  }
+}

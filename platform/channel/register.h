@@ -1,0 +1,4 @@
+// Registers the channel components (platform/channel) with the engine's type registry.
+#pragma once
+
+void RegisterChannelTypes();

@@ -1,0 +1,4 @@
+#pragma once
+
+// BatteryManager, the frame-rate cap and diagnostic overlay.
+void RegisterDeviceTypes();
