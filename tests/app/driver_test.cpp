@@ -1,41 +1,25 @@
 // The burrow executable, run as a player or a test script would run it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/options.h"
+#include "support/run_command.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code;
-  std::string output;
-};
-
-RunResult Burrow(const std::string& args) {
+test_support::RunResult Burrow(const std::string& args) {
   const std::string data = ::testing::TempDir() + "/driver-data";
-  const std::string cmd =
-      std::string(BURROW_BINARY) + " --data-dir '" + data + "' " + args + " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
-    r.output += buf.data();
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test_support::RunCommand(std::string(BURROW_BINARY) + " --data-dir '" + data + "' " +
+                                  args);
 }
 
 TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
   const std::string scene = ::testing::TempDir() + "/unknown.scene.json";
   std::ofstream(scene) << R"({"objects": [ {"name": "X", "components": [{"type": "Nope"}]} ]})";
-  RunResult r = Burrow("--headless --frames 5 --scene " + scene);
+  test_support::RunResult r = Burrow("--headless --frames 5 --scene " + scene);
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find(scene + ": /objects/0/components/0/type: unknown component type"),
             std::string::npos)
@@ -47,8 +31,9 @@ TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
 }
 
 TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {
-  const RunResult r = Burrow("--headless --frames 90 --seed 3 --scene " +
-                             std::string(BURROW_CONTENT_DIR) + "/scenes/demo.scene.json");
+  const test_support::RunResult r =
+      Burrow("--headless --frames 90 --seed 3 --scene " + std::string(BURROW_CONTENT_DIR) +
+             "/scenes/demo.scene.json");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("[info] Scene loaded: demo"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("built a floor of 576 blocks"), std::string::npos) << r.output;
@@ -58,7 +43,7 @@ TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {
 
 // Without --scene the game runs: the start scene loads the registries and fades into home.
 TEST(DriverTest, GameBootsTheStartSceneAndFadesIntoHome) {
-  const RunResult r = Burrow("--headless --frames 200");
+  const test_support::RunResult r = Burrow("--headless --frames 200");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("[info] Scene loaded: start"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Ui加载完成!"), std::string::npos) << r.output;
@@ -69,7 +54,7 @@ TEST(DriverTest, GameBootsTheStartSceneAndFadesIntoHome) {
 
 TEST(DriverTest, BadArgumentsExitWithTwo) {
   for (const char* args : {"--frames", "--frames -3", "--bogus", "--seed x"}) {
-    const RunResult r = Burrow(args);
+    const test_support::RunResult r = Burrow(args);
     EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("usage: burrow"), std::string::npos) << args;
   }

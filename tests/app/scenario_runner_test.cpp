@@ -3,37 +3,23 @@
 // left alone.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/run_command.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exit_code;
-  std::string output;
-};
-
 // Runs the scenario with the save folders pointed at `home`, so a run that wrote the save would
 // leave a file there.
-RunResult Scenario(const std::string& file, const fs::path& home) {
-  const std::string cmd = "env -u BURROW_DATA_DIR XDG_DATA_HOME='" + home.string() + "' HOME='" +
-                          home.string() + "' " + BURROW_BINARY + " --scenario '" + file + "' 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
-    r.output += buf.data();
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+test_support::RunResult Scenario(const std::string& file, const fs::path& home) {
+  return test_support::RunCommand("env -u BURROW_DATA_DIR XDG_DATA_HOME='" + home.string() +
+                                  "' HOME='" + home.string() + "' " + BURROW_BINARY +
+                                  " --scenario '" + file + "'");
 }
 
 class ScenarioRunnerTest : public ::testing::Test {
@@ -57,7 +43,7 @@ class ScenarioRunnerTest : public ::testing::Test {
 
 TEST_F(ScenarioRunnerTest, AFailingExpectationExitsWithOneAndNamesTheLine) {
   const std::string file = std::string(BURROW_TEST_FIXTURES) + "/scenarios/failing.scn";
-  const RunResult r = Scenario(file, home);
+  const test_support::RunResult r = Scenario(file, home);
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find(file + ":7: expected scene == \"cell\", actual \"start\""),
             std::string::npos)
@@ -86,11 +72,11 @@ TEST_F(ScenarioRunnerTest, ScriptErrorsExitWithTwo) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string file = Write("bad" + std::to_string(++n) + ".scn", c.text);
-    const RunResult r = Scenario(file, home);
+    const test_support::RunResult r = Scenario(file, home);
     EXPECT_EQ(r.exit_code, 2) << c.text << "\n" << r.output;
     EXPECT_NE(r.output.find(file + c.says), std::string::npos) << c.text << "\n" << r.output;
   }
-  const RunResult missing = Scenario((home / "nowhere.scn").string(), home);
+  const test_support::RunResult missing = Scenario((home / "nowhere.scn").string(), home);
   EXPECT_EQ(missing.exit_code, 2) << missing.output;
   EXPECT_NE(missing.output.find("can't read the scenario"), std::string::npos) << missing.output;
 }
@@ -104,7 +90,7 @@ TEST_F(ScenarioRunnerTest, PassesWithoutTouchingTheSave) {
                                  "expect prefs.roll == 250\n"
                                  "print prefs.roll\n"
                                  "screenshot shot.png\n");
-  const RunResult r = Scenario(file, home);
+  const test_support::RunResult r = Scenario(file, home);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("set up"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("prefs.roll is 250"), std::string::npos) << r.output;

@@ -2,40 +2,23 @@
 // window's picture, and the errors are plain.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/render/texture.h"
 #include "render/window_fixture.h"
+#include "support/run_command.h"
 
 namespace render_testing {
 namespace {
 
-struct RunResult {
-  int exit_code;
-  std::string output;
-};
-
-RunResult Burrow(const std::string& args) {
+test_support::RunResult Burrow(const std::string& args) {
   const std::string data = ::testing::TempDir() + "/screenshot-data";
   // Leaks are not checked in this run: the window's exit unloads the GL driver, whose one-off
   // allocations then can't be told from ours by library name. The window's own code is checked
   // for leaks in this binary, which keeps the driver loaded (lsan_options.cpp).
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(BURROW_BINARY) +
-                          " --data-dir '" + data + "' " + args + " 2>&1";
-  RunResult r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
-    r.output += buf.data();
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test_support::RunCommand("ASAN_OPTIONS=detect_leaks=0 " + std::string(BURROW_BINARY) +
+                                  " --data-dir '" + data + "' " + args);
 }
 
 const std::string kScene = std::string(BURROW_TEST_FIXTURES) + "/render/red_cube.scene.json";
@@ -44,7 +27,8 @@ TEST(ScreenshotTest, WritesThePictureOfTheWindowAsAPng) {
   if (!HasDisplay()) GTEST_SKIP() << "no display: run this suite under xvfb-run -a";
   const std::string file = ::testing::TempDir() + "/burrow-shot.png";
   std::filesystem::remove(file);
-  const RunResult r = Burrow("--scene " + kScene + " --screenshot " + file + " --at 0.25");
+  const test_support::RunResult r =
+      Burrow("--scene " + kScene + " --screenshot " + file + " --at 0.25");
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("Screenshot written to " + file), std::string::npos) << r.output;
   std::string error;
@@ -60,7 +44,8 @@ TEST(ScreenshotTest, WritesThePictureOfTheWindowAsAPng) {
 }
 
 TEST(ScreenshotTest, RefusesWithoutAWindowAndReportsAFileItCantWrite) {
-  RunResult r = Burrow("--headless --scene " + kScene + " --screenshot /tmp/never.png");
+  test_support::RunResult r =
+      Burrow("--headless --scene " + kScene + " --screenshot /tmp/never.png");
   EXPECT_EQ(r.exit_code, 2) << r.output;
   EXPECT_NE(r.output.find("--screenshot needs the window"), std::string::npos) << r.output;
   if (!HasDisplay()) return;

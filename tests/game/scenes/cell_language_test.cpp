@@ -2,82 +2,20 @@
 // simulated host's market: a domestic build shows the Chinese the HUD is authored in; an overseas
 // build shows the buttons, both panels (hidden ones included) and the sell panel's chance in
 // English.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
-#include "engine/core/transform.h"
-#include "engine/storage/player_prefs.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/text.h"
-#include "framework/scene/level_mgr.h"
-#include "game/register_types.h"
 #include "game/trading/sell_panel.h"
-#include "platform/desktop_host/desktop_ads.h"
-#include "platform/desktop_host/desktop_host.h"
-#include "platform/language/language_manager.h"
+#include "tests/game/scenes/market_flow_fixture.h"
 
 namespace {
 
 using engine::GameObject;
+using market_test::Market;
 
-struct Market {
-  gnhw market;
-  const char* name;
-};
-
-class CellLanguageTest : public ::testing::TestWithParam<Market> {
+class CellLanguageTest : public market_test::MarketFlowFixture {
  protected:
-  CellLanguageTest() {
-    engine::PlayerPrefs::Install(nullptr);
-    RegisterGameTypes();
-    LevelMgr::ResetForTests();
-    LanguageManager::changeType = 2;
-    host = InstallDesktopHost();
-    ads = InstallDesktopAds(host, {.market = GetParam().market});
-    const std::filesystem::path scenes = std::filesystem::path(BURROW_CONTENT_DIR) / "scenes";
-    std::vector<std::string> build;
-    for (const char* name : {"start", "home", "cell"})
-      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
-    rt->scenes().SetBuildList(build);
-    rt->scenes().LoadSceneFileNow(build.front());
-    StepUntil(1);
-    engine::EventSystem::current().SimulateClick("Canvas/MainPanel/StartBtn");
-    StepUntil(2);
-  }
-  ~CellLanguageTest() override {
-    rt.reset();
-    engine::SetJavaHost(nullptr);
-    engine::PlayerPrefs::Install(nullptr);
-    LevelMgr::ResetForTests();
-    LanguageManager::changeType = 2;
-  }
-  // Steps until the scene of `index` is active, then once more so its components start.
-  void StepUntil(int index) {
-    for (int i = 0; i < 600 && ActiveIndex() != index; ++i)
-      rt->StepFrames(1, 1.0 / 60.0);
-    rt->StepFrames(1, 1.0 / 60.0);
-  }
-  int ActiveIndex() const {
-    const engine::Scene* s = rt->scenes().GetActiveScene();
-    return s != nullptr ? s->buildIndex() : -1;
-  }
-  bool Chinese() const { return GetParam().market == gnhw::CN; }
-  // The label at Canvas/<path>, inactive objects included.
-  static engine::Text* Label(const std::string& path) {
-    engine::Transform* t = GameObject::Find("Canvas")->transform()->Find(path);
-    return t != nullptr ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
-  }
-
-  std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(BURROW_CONTENT_DIR);
-  std::shared_ptr<DesktopHost> host;
-  std::shared_ptr<DesktopAds> ads;
+  CellLanguageTest() { EnterCell(); }
 };
 
 TEST_P(CellLanguageTest, TheHudAndBothPanelsShowInTheMarketsLanguage) {
@@ -122,8 +60,7 @@ TEST_P(CellLanguageTest, TheDealChanceReadsInTheMarketsLanguage) {
             Chinese() ? "谈判几率: 50%" : "Deal Chance: 50%");
 }
 
-INSTANTIATE_TEST_SUITE_P(CellMarkets, CellLanguageTest,
-                         ::testing::Values(Market{gnhw::CN, "CN"}, Market{gnhw::EN, "EN"}),
-                         [](const ::testing::TestParamInfo<Market>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(CellMarkets, CellLanguageTest, market_test::kMarkets,
+                         market_test::MarketName);
 
 }  // namespace
