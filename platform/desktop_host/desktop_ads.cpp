@@ -322,9 +322,18 @@ void DesktopAdsOverlay::Handle(const DesktopAds::Call& call) {
   } else if (m == "exitGame") {
     Note("exit");
     engine::Application::Quit();
+  } else if (m == "engterGame") {
+    ShowNotice("Host: game entered");
+  } else if (m == "overGame") {
+    ShowNotice("Host: game over");
+  } else if (m == "onEvent") {
+    ShowNotice("Host: event " + ArgText(a, 0));
+  } else if (m == "sendAdAction") {
+    ShowNotice("Host: ad action " + ArgText(a, 0));
+  } else if (m == "nativeImageBtnClicked_self") {
+    ShowNotice("Host: native ad clicked");
   }
-  // initSDK, engterGame, overGame, onEvent, sendAdAction, nativeImageBtnClicked_self: the
-  // host's log line is all they show.
+  // initSDK: the host's log line is all it shows (it comes before anything is on screen).
 }
 
 void DesktopAdsOverlay::ShowInterstitial(const std::string& text) {

@@ -17,7 +17,8 @@
 //     nativeImageBase when it is set (a test's loopback server). Every request is answered.
 //   - "androidToast", "more", "yszc", "haoping", "slts" and "enterVivoGameCenter" show a notice
 //     at the top for a moment (the game center also answers "enterVivoGameCenterSucccess");
-//     "exitGame" asks the application to quit.
+//     "exitGame" asks the application to quit. The host's bookkeeping calls ("engterGame",
+//     "overGame", "onEvent", "sendAdAction", "nativeImageBtnClicked_self") show a notice too.
 // Everything shown takes the pointer except notices; the game never waits on any of it. Host
 // messages go through DesktopHost::SendToGame, so they arrive in the next frame like real ones.
 //

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -171,6 +173,29 @@ TEST_F(DesktopAdsTest, NativeAnswersNoticesGameCenterAndExit) {
   ad->exitGame();
   Frame();
   EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(DesktopAdsTest, TheHostsBookkeepingCallsShowANotice) {
+  Install();
+  ADManager* ad = Make(gnhw::EN);
+  Frame();
+  struct Case {
+    std::function<void()> call;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {[ad] { ad->enterGame(); }, "Host: game entered"},
+      {[ad] { ad->gameOver(); }, "Host: game over"},
+      {[ad] { ad->onEvent("enterGame"); }, "Host: event enterGame"},
+      {[ad] { ad->sendAdAction("1"); }, "Host: ad action 1"},
+      {[ad] { ad->nativeImageBtnClicked(); }, "Host: native ad clicked"},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    Frame();
+    EXPECT_TRUE(overlay().noticeShown()) << c.notice;
+    EXPECT_EQ(overlay().noticeText(), c.notice);
+  }
 }
 
 TEST_F(DesktopAdsTest, OptionParsers) {
