@@ -3,10 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/render/gl/gl_program.h"
 
 namespace engine::ui_gl {
 namespace {
@@ -37,22 +40,6 @@ void main() {
 
 // A texture unused for this many frames is deleted.
 constexpr int kEvictAfterFrames = 120;
-
-GLuint Compile(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_FALSE) {
-    char info[512] = {};
-    glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
-    Log::Error(std::string("UI renderer: a shader does not compile: ") + info);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 // The state the renderer changes, put back afterwards.
 struct SavedState {
@@ -123,7 +110,7 @@ struct Gl3Renderer::Impl {
 
   bool tried = false;
   bool ready = false;
-  GLuint program = 0;
+  std::unique_ptr<GlProgram> program;
   GLint projLocation = -1;
   GLint textureLocation = -1;
   GLuint vao = 0;
@@ -135,31 +122,14 @@ struct Gl3Renderer::Impl {
   bool Init() {
     if (tried) return ready;
     tried = true;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs == 0 || fs == 0) {
-      if (vs != 0) glDeleteShader(vs);
-      if (fs != 0) glDeleteShader(fs);
+    try {
+      program = std::make_unique<GlProgram>("UI", kVertexShader, kFragmentShader);
+    } catch (const std::runtime_error& e) {
+      Log::Error(std::string("UI renderer: ") + e.what() + "; no UI is drawn");
       return false;
     }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDetachShader(program, vs);
-    glDetachShader(program, fs);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_FALSE) {
-      Log::Error("UI renderer: the shader program does not link; no UI is drawn");
-      glDeleteProgram(program);
-      program = 0;
-      return false;
-    }
-    projLocation = glGetUniformLocation(program, "ProjMtx");
-    textureLocation = glGetUniformLocation(program, "Texture");
+    projLocation = program->Uniform("ProjMtx");
+    textureLocation = program->Uniform("Texture");
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);
@@ -208,7 +178,7 @@ struct Gl3Renderer::Impl {
     for (auto& [id, t] : textures)
       glDeleteTextures(1, &t.name);
     textures.clear();
-    if (program != 0) glDeleteProgram(program);
+    program.reset();
     if (vao != 0) glDeleteVertexArrays(1, &vao);
     if (vbo != 0) glDeleteBuffers(1, &vbo);
     if (ebo != 0) glDeleteBuffers(1, &ebo);
@@ -249,7 +219,7 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
   const float h = frame.height;
   const float proj[16] = {2.0f / w, 0.0f, 0.0f,  0.0f, 0.0f,  -2.0f / h, 0.0f, 0.0f,
                           0.0f,     0.0f, -1.0f, 0.0f, -1.0f, 1.0f,      0.0f, 1.0f};
-  glUseProgram(im.program);
+  im.program->Use();
   glUniform1i(im.textureLocation, 0);
   glUniformMatrix4fv(im.projLocation, 1, GL_FALSE, proj);
   glBindVertexArray(im.vao);
