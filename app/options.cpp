@@ -8,7 +8,7 @@ const char* const kUsage =
     "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
     "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
     "  --headless     run without a window (the default when there is no display)\n"
-    "  --scene FILE   run this scene file instead of the game's start scene\n"
+    "  --scene FILE   run this scene file (or a scene by name, e.g. adtest) instead of the game\n"
     "  --frames N     stop after N frames of 1/60 s\n"
     "  --seed N       seed the random generator\n"
     "  --data-dir DIR keep the save in DIR (else BURROW_DATA_DIR, else ~/.local/share/burrow)\n"
