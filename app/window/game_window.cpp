@@ -19,6 +19,7 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/ui_painter.h"
+#include "engine/ui/wants_pointer.h"
 
 namespace {
 
@@ -103,8 +104,10 @@ struct GameWindow::Impl {
   bool fullscreen = false;
   bool warnedCapture = false;
   bool touchedLastFrame = false;
-  bool firstPerson = false;  // the main camera was a first-person character's last frame
-  int width = 1;             // drawable pixels
+  bool firstPerson = false;    // the main camera was a first-person character's last frame
+  bool pointerWanted = false;  // an element that must be clicked showed last frame
+  bool freedForUi = false;     // the cursor was freed for it, and comes back when it goes
+  int width = 1;               // drawable pixels
   int height = 1;
   Fingers fingers;
 
@@ -242,7 +245,10 @@ struct GameWindow::Impl {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat != 0) break;
         if (down && e.key.keysym.sym == SDLK_F11) SetFull(!fullscreen);
-        if (down && e.key.keysym.sym == SDLK_TAB) SetCaptured(!captured);
+        if (down && e.key.keysym.sym == SDLK_TAB) {
+          SetCaptured(!captured);
+          freedForUi = false;  // the player's own choice stands
+        }
         const engine::KeyCode key = KeyFromSdl(e.key.keysym.sym);
         if (key != engine::KeyCode::None) in.KeyEvent(key, down);
         break;
@@ -299,6 +305,16 @@ struct GameWindow::Impl {
       const bool now = body != nullptr && body->isActiveAndEnabled();
       if (now != firstPerson) SetCaptured(now);  // into the cell, or back to a menu
       firstPerson = now;
+      // A panel or an ad that must be clicked frees the cursor while it shows.
+      const bool wanted = engine::WantsPointer::ActiveCount() > 0;
+      if (wanted && !pointerWanted && captured) {
+        SetCaptured(false);
+        freedForUi = true;
+      } else if (!wanted && pointerWanted && freedForUi) {
+        freedForUi = false;
+        if (firstPerson && !captured) SetCaptured(true);
+      }
+      pointerWanted = wanted;
     }
     r.Service<engine::CharacterInputSource>().readKeysAndMouse = captured;
     // Touches are set only around a touch, so other writers (scripts) keep theirs otherwise.

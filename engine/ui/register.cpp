@@ -11,6 +11,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/wants_pointer.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
     f("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     f("constantScaleFactor", &Canvas::constantScaleFactor);
   });
+  r.Register<WantsPointer>("WantsPointer");
   r.Register<CanvasGroup>("CanvasGroup", [](auto& f) {
     f("alpha", &CanvasGroup::alpha);
     f("interactable", &CanvasGroup::interactable);

@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/wants_pointer.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/host/host_contract.h"
 
@@ -230,6 +231,7 @@ void DesktopAdsOverlay::Build() {
   CornerButton("Close", insert->transform(), "Close", {200, 90})->onClick.AddListener([this] {
     interstitial_->SetActive(false);
   });
+  insert->AddComponent<engine::WantsPointer>();  // its Close must be clickable
   interstitial_ = insert;
 
   engine::GameObject* video = Panel("Video", parent, engine::Color{0, 0, 0, 0.95f});
@@ -238,6 +240,7 @@ void DesktopAdsOverlay::Build() {
   CornerButton("Skip", video->transform(), "Skip", {200, 90})->onClick.AddListener([this] {
     EndVideo(DesktopVideoOutcome::Close);
   });
+  video->AddComponent<engine::WantsPointer>();  // and so must its Skip
   video_ = video;
 
   engine::GameObject* native = Panel("Native", parent, engine::Color{0.2f, 0.35f, 0.2f, 0.95f});

@@ -9,6 +9,7 @@
 #include "engine/character/first_person_controller.h"
 #include "engine/core/application.h"
 #include "engine/render/camera.h"
+#include "engine/ui/wants_pointer.h"
 #include "render/window_fixture.h"
 
 namespace render_testing {
@@ -132,6 +133,14 @@ TEST_F(WindowInputTest, CursorIsCapturedWhileTheViewIsAFirstPersonCharacters) {
   PushKey(SDLK_TAB, true);
   Frame();
   EXPECT_TRUE(window->cursorCaptured());
+  // A panel or an ad that must be clicked frees it while it shows, and gives it back after.
+  engine::GameObject* ad = engine::GameObject::Create("Ad");
+  ad->AddComponent<engine::WantsPointer>();
+  Frame();
+  EXPECT_FALSE(window->cursorCaptured()) << "freed for the ad";
+  ad->SetActive(false);
+  Frame();
+  EXPECT_TRUE(window->cursorCaptured()) << "back when it goes";
   body->SetEnabled(false);
   Frame();
   EXPECT_FALSE(window->cursorCaptured());

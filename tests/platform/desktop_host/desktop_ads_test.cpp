@@ -15,6 +15,7 @@
 #include "engine/core/application.h"
 #include "engine/core/transform.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/wants_pointer.h"
 #include "tests/platform/ads/ad_fixture.h"
 
 namespace {
@@ -79,9 +80,11 @@ TEST_F(DesktopAdsTest, AnInterstitialCoversTheScreenUntilClosed) {
   ASSERT_NE(top, nullptr);
   EXPECT_TRUE(top->transform()->IsChildOf(overlay().interstitial()->transform()) ||
               top == overlay().interstitial());
+  EXPECT_EQ(engine::WantsPointer::ActiveCount(), 1);  // a captured cursor is freed for it
 
   ASSERT_TRUE(Click(overlay().interstitial(), "Close"));
   EXPECT_FALSE(overlay().interstitialShown());
+  EXPECT_EQ(engine::WantsPointer::ActiveCount(), 0);
 }
 
 TEST_F(DesktopAdsTest, TheRewardedVideoCountsDownThenSendsTheConfiguredOutcome) {
