@@ -291,7 +291,7 @@ def slider(name,size,pos,amin,lo,hi,val,interact=True,path=""):
                                     {"type":"Image","fields":{"color":"#e0c040ff","raycastTarget":False}}])])
 C="Canvas/"
 sell=obj("SellPanel",active=False,comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
-    {"type":"CanvasGroup"},{"type":"SellPanel","fields":{"canvasGroup":ref(C+"SellPanel","CanvasGroup"),"target":ref(C+"SellPanel/Body","Transform"),
+    {"type":"CanvasGroup"},{"type":"WantsPointer"},{"type":"SellPanel","fields":{"canvasGroup":ref(C+"SellPanel","CanvasGroup"),"target":ref(C+"SellPanel/Body","Transform"),
       "SellBtn":ref(C+"SellPanel/Body/SellBtn","Button"),"CloseBtn":ref(C+"SellPanel/Body/CloseBtn","Button"),
       "minTxt":ref(C+"SellPanel/Body/MinTxt","Text"),"maxTxt":ref(C+"SellPanel/Body/MaxTxt","Text"),
       "priceTxt":ref(C+"SellPanel/Body/PriceTxt","Text"),"rateTxt":ref(C+"SellPanel/Body/RateTxt","Text"),
@@ -314,7 +314,7 @@ for i in range(4):
                   text("PriceTxt","0",(320,60),(0,-90),fs=44),
                   button("BuyBtn","购买",(260,90),(0,-180)),button("ChangeBtn","装备",(260,90),(0,-180),col="#3f7f4fff",active=False)]))
 shop=obj("ShopPanel",active=False,comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
-    {"type":"CanvasGroup"},{"type":"ShopPanel","fields":{"canvasGroup":ref(C+"ShopPanel","CanvasGroup"),"target":ref(C+"ShopPanel/Body","Transform"),
+    {"type":"CanvasGroup"},{"type":"WantsPointer"},{"type":"ShopPanel","fields":{"canvasGroup":ref(C+"ShopPanel","CanvasGroup"),"target":ref(C+"ShopPanel/Body","Transform"),
       "CloseBtn":ref(C+"ShopPanel/Body/CloseBtn","Button")}}],
     children=[obj("Mask",comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},{"type":"Image","fields":{"color":"#00000099"}}]),
       obj("Body",comps=[rt((1640,720)),{"type":"Image","fields":{"color":"#4a3b2cf0"}}],children=[
