@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/window/controls_hint.h"
 #include "app/window/key_map.h"
 #include "engine/audio/audio_system.h"
 #include "engine/character/character_input.h"
@@ -110,6 +111,7 @@ struct GameWindow::Impl {
   int width = 1;               // drawable pixels
   int height = 1;
   Fingers fingers;
+  ControlsHint hint;
 
   Impl(GameSession& s, WindowSettings w) : session(s), settings(w) {}
 
@@ -297,14 +299,13 @@ struct GameWindow::Impl {
       Handle(e);
     ReadSize();
     engine::Runtime& r = rt();
+    const engine::Camera* cam = engine::Camera::main();
+    const auto* body =
+        cam != nullptr ? cam->gameObject()->GetComponentInParent<engine::FirstPersonController>()
+                       : nullptr;
+    const bool now = body != nullptr && body->isActiveAndEnabled();
     if (settings.captureCursor) {
-      const engine::Camera* cam = engine::Camera::main();
-      const auto* body =
-          cam != nullptr ? cam->gameObject()->GetComponentInParent<engine::FirstPersonController>()
-                         : nullptr;
-      const bool now = body != nullptr && body->isActiveAndEnabled();
       if (now != firstPerson) SetCaptured(now);  // into the cell, or back to a menu
-      firstPerson = now;
       // A panel or an ad that must be clicked frees the cursor while it shows.
       const bool wanted = engine::WantsPointer::ActiveCount() > 0;
       if (wanted && !pointerWanted && captured) {
@@ -312,10 +313,12 @@ struct GameWindow::Impl {
         freedForUi = true;
       } else if (!wanted && pointerWanted && freedForUi) {
         freedForUi = false;
-        if (firstPerson && !captured) SetCaptured(true);
+        if (now && !captured) SetCaptured(true);
       }
       pointerWanted = wanted;
     }
+    firstPerson = now;
+    if (settings.controlsHint) hint.Update(now, dt);
     r.Service<engine::CharacterInputSource>().readKeysAndMouse = captured;
     // Touches are set only around a touch, so other writers (scripts) keep theirs otherwise.
     if (!fingers.empty() || touchedLastFrame) {

@@ -32,6 +32,8 @@ struct WindowSettings {
   // it when it stops being one (menus); Tab switches in between. Off: free until Tab.
   bool captureCursor = true;
   bool sound = true;  // SDL2_mixer; off keeps the null back end
+  // The controls along the bottom for a while each time the view becomes the player's.
+  bool controlsHint = true;
   engine::RendererSettings renderer;
 };
 

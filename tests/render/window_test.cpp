@@ -9,6 +9,7 @@
 #include "engine/character/first_person_controller.h"
 #include "engine/core/application.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "engine/ui/wants_pointer.h"
 #include "render/window_fixture.h"
 
@@ -144,6 +145,23 @@ TEST_F(WindowInputTest, CursorIsCapturedWhileTheViewIsAFirstPersonCharacters) {
   body->SetEnabled(false);
   Frame();
   EXPECT_FALSE(window->cursorCaptured());
+}
+
+// The desktop's controls show along the bottom when the view becomes the player's, then fade.
+TEST_F(WindowInputTest, TheControlsShowForAWhileWhenThePlayersViewBegins) {
+  Open(WindowSettings{});
+  if (window == nullptr) return;
+  Frame();
+  EXPECT_EQ(engine::GameObject::Find("ControlsHint"), nullptr) << "not in a menu";
+  engine::GameObject* player = engine::GameObject::Create("Player");
+  player->AddComponent<engine::FirstPersonController>();
+  engine::GameObject::Create("Eyes", player->transform())->AddComponent<engine::Camera>();
+  Frame();
+  engine::GameObject* text = engine::GameObject::Find("ControlsHint/Strip/Text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->GetComponent<engine::Text>()->text.find("H dig"), std::string::npos);
+  Frame(60 * 10 + 5);  // ten seconds and the fade
+  EXPECT_EQ(engine::GameObject::Find("ControlsHint"), nullptr);
 }
 
 TEST_F(WindowInputTest, F11SwitchesFullScreenBackAndForth) {
