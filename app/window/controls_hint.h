@@ -1,5 +1,5 @@
-// ControlsHint: the desktop's controls, shown at the bottom left of the screen for a while each time
-// the view becomes the first-person player's (the cell), then faded out. A phone has its HUD
+// ControlsHint: the desktop's controls, shown at the bottom left of the screen for a while each
+// time the view becomes the first-person player's (the cell), then faded out. A phone has its HUD
 // buttons; a desktop player would otherwise not know that H digs or Tab frees the cursor. Chinese
 // in a domestic build, English otherwise.
 #pragma once
