@@ -63,21 +63,27 @@ KX0,KX1,KZ1=-4.0,10.0,6.6                         # corridor beyond the door
 T=0.2
 
 # the look: surface colours by material, the lights and the scene's ambient
-PAINT={"concrete":"#7d7b76","wall":"#8e8c86","ceiling":"#45443f","corridor":"#6c6b66",
+PAINT={"concrete":"#7d7b76","wall":"#8e8c86","ceiling":"#8c8a84","corridor":"#6c6b66",
        "earth":"#6b4a2e","pile":"#5a3d26","pit":"#4a3322","rock":"#514c45","plank":"#9a7a50",
        "rust":"#7a4327","porcelain":"#eeeeea","wood":"#8b5e34","wood_dark":"#6a4424",
-       "rug":"#74302a","rug_roll":"#5e261f","uniform":"#2b3d63","uniform_dark":"#1c2744",
-       "skin":"#d6a27a","baton":"#1b1b1b","paper":"#f7f7f5","cord":"#1e1e1e","shade":"#3a3b3c",
+       "rug":"#6e3a2c","rug_roll":"#58291f","uniform":"#2b3d63","uniform_dark":"#1c2744",
+       "skin":"#d6a27a","baton":"#1b1b1b","paper":"#f7f7f5","cord":"#1e1e1e","shade":"#6a776b",
        "bulb":"#fff1c4","lighter":"#c0392b","steel":"#8e969e","carrot":"#e67e22",
        "bottle":"#1f5c34","leather":"#3b2a1f","duck":"#f2c84b","silver":"#c9c9c9",
        "handle":"#8b5a2b","blade_wood":"#a87a46","blade_iron":"#6b6b6b","blade_steel":"#b3bcc5",
        "blade_gold":"#d4af37"}
-LAMP_LIGHT={"type":"Point","color":"#ffd49a","intensity":1.4,"range":7.5}     # warm, under the bulb
-CORRIDOR_LIGHT={"type":"Point","color":"#d6e2ff","intensity":0.9,"range":9.0}
-CORRIDOR_LIGHT_POS=(4.0,CEIL-0.3,5.6)
-NIGHT_LIGHT={"type":"Directional","color":"#8ea6cc","intensity":0.25}          # dim and cool
+# The cell is lit by its one lamp: a warm bulb hanging LAMP_DROP below the ceiling, so the ceiling
+# catches its light in a pool around the cord, and a range a little beyond the cell, so the walls
+# and corners fall off towards the dark (attenuation (1 - d^2/range^2)^2 times the cosine). The
+# corridor's cooler light is its own; the night light and the ambient only keep the shadows
+# readable.
+LAMP_LIGHT={"type":"Point","color":"#ffcf8a","intensity":1.55,"range":6.8}     # warm, in the bulb
+LAMP_DROP=0.55
+CORRIDOR_LIGHT={"type":"Point","color":"#cfdcff","intensity":1.1,"range":6.5}
+CORRIDOR_LIGHT_POS=(1.5,CEIL-0.3,5.4)
+NIGHT_LIGHT={"type":"Directional","color":"#7f96c0","intensity":0.08}          # dim and cool
 NIGHT_LIGHT_ROT=(55,35,0)
-RENDER={"ambientLight":"#222228","background":"#050506","fog":False}
+RENDER={"ambientLight":"#1b1c24","background":"#030304","fog":False}
 
 # the moves (seconds): the hand's stroke comes down when the dig lands (0.3 s) and is back before
 # the dig lock opens (0.6 s); tipping the dirt out ends when the water runs (0.5 s)
@@ -143,10 +149,12 @@ walls=[slab("WallWest",CX0-T,CX0,FLOOR,CEIL,CZ0-T,CZ1,"wall"),slab("WallEast",CX
        slab("WallFrontLeft",KX0,-0.6,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),slab("WallFrontRight",0.6,KX1,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),
        slab("Lintel",-0.6,0.6,2.2,CEIL,CZ1-0.1,CZ1+0.1,"wall")]
 ceiling=obj("Ceiling",children=[slab("Slab",CX0-T,CX1+T,CEIL,CEIL+T,CZ0-T,CZ1,"ceiling"),
-        obj("Lamp",pos=(0,CEIL-0.15,0.5),comps=[{"type":"Light","fields":LAMP_LIGHT}],children=[
-            obj("Cord",pos=(0,0.07,0),scale=(0.01,0.04,0.01),comps=shape("Cylinder","cord")),
+        # the bulb hangs just under a shallow shade (a cone, apex up; the bulb lights its underside)
+        # on a cord up to the ceiling
+        obj("Lamp",pos=(0,CEIL-LAMP_DROP,0.5),comps=[{"type":"Light","fields":LAMP_LIGHT}],children=[
+            obj("Cord",pos=(0,(LAMP_DROP+0.2)/2,0),scale=(0.01,(LAMP_DROP-0.2)/2,0.01),comps=shape("Cylinder","cord")),
             obj("Bulb",scale=(0.12,0.12,0.12),comps=shape("Sphere","bulb",unlit=True)),
-            obj("Shade",pos=(0,0.03,0),rot=(180,0,0),scale=(0.3,0.1,0.3),comps=shape("Cone","shade"))])])
+            obj("Shade",pos=(0,0.08,0),scale=(0.34,0.12,0.34),comps=shape("Cone","shade"))])])
 # the barred door: its Gate (bars and rail) steps in behind the wall line and slides aside
 bars=[obj("Bar%d"%i,pos=(-0.54+0.18*i,1.1,0),scale=(0.04,1.1,0.04),comps=shape("Cylinder","rust")+[box((1,2,1))]) for i in range(7)]
 bars.append(obj("Rail",pos=(0,2.0,0),scale=(1.2,0.05,0.05),comps=shape("Cube","rust")+[box((1,1,1))]))
