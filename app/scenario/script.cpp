@@ -270,14 +270,14 @@ namespace {
 
 enum class Stage { SetUp, Start, Game, Anywhere, Flow };
 
-struct Spec {
+struct CommandSyntax {
   CommandKind kind;
   Stage stage;
   const char* usage;
 };
 
-const std::map<std::string_view, Spec>& Commands() {
-  static const std::map<std::string_view, Spec> commands{
+const std::map<std::string_view, CommandSyntax>& Commands() {
+  static const std::map<std::string_view, CommandSyntax> commands{
       {"prefs", {CommandKind::Prefs, Stage::SetUp, "prefs KEY INT"}},
       {"seed", {CommandKind::Seed, Stage::SetUp, "seed N"}},
       {"host",
@@ -367,11 +367,11 @@ class Parser {
     if (it == table.end()) {
       throw ScriptError(line, "unknown command \"" + w[0].text + "\"");
     }
-    const Spec& spec = it->second;
+    const CommandSyntax& syntax = it->second;
     Command c;
-    c.kind = spec.kind;
+    c.kind = syntax.kind;
     c.line = line;
-    auto usage = [&]() { return ScriptError(line, std::string("write ") + spec.usage); };
+    auto usage = [&]() { return ScriptError(line, std::string("write ") + syntax.usage); };
     auto plain = [&](std::size_t i) -> const std::string& {
       if (i >= w.size() || w[i].quoted) throw usage();
       return w[i].text;
@@ -379,7 +379,7 @@ class Parser {
     auto number = [&](std::size_t i) {
       double v = 0;
       if (!ParseDouble(plain(i), v)) {
-        throw ScriptError(line, "\"" + w[i].text + "\" is not a number (" + spec.usage + ")");
+        throw ScriptError(line, "\"" + w[i].text + "\" is not a number (" + syntax.usage + ")");
       }
       return v;
     };
@@ -390,7 +390,7 @@ class Parser {
                           "\"" + w[i].text + "\" is not a whole number" +
                               (min >= 0 ? std::string(" of ") + std::to_string(min) + " or more"
                                         : std::string()) +
-                              " (" + spec.usage + ")");
+                              " (" + syntax.usage + ")");
       }
       return v;
     };
@@ -438,8 +438,8 @@ class Parser {
       return w[i].text;
     };
 
-    CheckStage(spec, w[0].text, line);
-    switch (spec.kind) {
+    CheckStage(syntax, w[0].text, line);
+    switch (syntax.kind) {
       case CommandKind::Prefs:
         words(3, 3);
         c.text = plain(1);
@@ -588,8 +588,8 @@ class Parser {
   }
 
   // Set-up before the start, the start once and outside blocks, the game after it.
-  void CheckStage(const Spec& spec, const std::string& name, int line) {
-    switch (spec.stage) {
+  void CheckStage(const CommandSyntax& syntax, const std::string& name, int line) {
+    switch (syntax.stage) {
       case Stage::SetUp:
         if (start_line_ != 0) {
           throw ScriptError(line, "`" + name +
