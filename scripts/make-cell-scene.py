@@ -318,7 +318,8 @@ for i in range(4):
     items.append(obj("Item%d"%i,comps=[rt((360,460),(-585+390*i,20)),{"type":"Image","fields":{"color":"#5d4a36ff"}},
         {"type":"Item","fields":{"id":i,"priceTxt":ref(p+"/PriceTxt","Text"),"bugBtn":ref(p+"/BuyBtn","Button"),"changeBtn":ref(p+"/ChangeBtn","Button")}}],
         children=[text("Name",["木铲","铁铲","钢铲","金铲"][i],(320,70),(0,170),fs=48),
-                  obj("Icon",comps=[rt((200,200),(0,40)),{"type":"Image","fields":{"color":"#a08060ff","raycastTarget":False}}]),
+                  obj("Icon",comps=[rt((200,200),(0,40)),{"type":"Image","fields":{"sprite":{"asset":"Icons/shovel_%d"%i},
+                      "preserveAspect":True,"raycastTarget":False}}]),   # scripts/make-icons.py draws them
                   text("PriceTxt","0",(320,60),(0,-90),fs=44),
                   button("BuyBtn","购买",(260,90),(0,-180)),button("ChangeBtn","装备",(260,90),(0,-180),col="#3f7f4fff",active=False)]))
 shop=obj("ShopPanel",active=False,comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
