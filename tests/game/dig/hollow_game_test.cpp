@@ -38,6 +38,7 @@
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 #include "game/trading/stone.h"
+#include "tests/game/showing_tips.h"
 
 namespace {
 
@@ -152,15 +153,7 @@ class HollowGameTest : public ::testing::Test {
     return out;
   }
   // Texts of the floating tips showing now.
-  static std::vector<std::string> Tips() {
-    std::vector<std::string> out;
-    TipManager* tips = TipManager::Instance();
-    for (int i = 0; i < tips->transform()->childCount(); ++i) {
-      GameObject* go = tips->transform()->GetChild(i)->gameObject();
-      if (go->activeSelf()) out.push_back(go->GetComponentInChildren<engine::Text>(true)->text);
-    }
-    return out;
-  }
+  static std::vector<std::string> Tips() { return game_testing::ShowingTips(); }
 
   std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(BURROW_CONTENT_DIR);
   std::vector<std::unique_ptr<GameObject>> templates;

@@ -44,6 +44,7 @@
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "platform/ads/ad_manager.h"
+#include "tests/game/showing_tips.h"
 
 namespace {
 
@@ -195,15 +196,7 @@ class PlayerUiTest : public ::testing::Test {
     }
     return n;
   }
-  std::vector<std::string> Tips() {
-    std::vector<std::string> out;
-    TipManager* tips = TipManager::Instance();
-    for (int i = 0; i < tips->transform()->childCount(); ++i) {
-      GameObject* go = tips->transform()->GetChild(i)->gameObject();
-      if (go->activeSelf()) out.push_back(go->GetComponentInChildren<engine::Text>(true)->text);
-    }
-    return out;
-  }
+  std::vector<std::string> Tips() { return game_testing::ShowingTips(); }
   // Which of the three action buttons show, as "IHT" letters.
   std::string Shown() const {
     std::string s;

@@ -37,6 +37,7 @@
 #include "game/register_types.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
+#include "tests/game/showing_tips.h"
 
 namespace player_test {
 
@@ -225,15 +226,7 @@ class PlayerTest : public ::testing::Test {
     return static_cast<int>(std::count(played.begin(), played.end(), clip));
   }
   // Texts of the floating tips showing now.
-  std::vector<std::string> Tips() {
-    std::vector<std::string> out;
-    TipManager* tips = TipManager::Instance();
-    for (int i = 0; i < tips->transform()->childCount(); ++i) {
-      GameObject* go = tips->transform()->GetChild(i)->gameObject();
-      if (go->activeSelf()) out.push_back(go->GetComponentInChildren<engine::Text>(true)->text);
-    }
-    return out;
-  }
+  std::vector<std::string> Tips() { return game_testing::ShowingTips(); }
 
   std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(BURROW_CONTENT_DIR);
   engine::Camera* cam = nullptr;

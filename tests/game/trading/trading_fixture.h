@@ -27,6 +27,7 @@
 #include "game/trading/register.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "tests/game/showing_tips.h"
 
 namespace trading_test {
 
@@ -99,15 +100,7 @@ class TradingTest : public ::testing::Test {
     return out;
   }
   // Texts of the floating tips showing now.
-  std::vector<std::string> Tips() {
-    std::vector<std::string> out;
-    TipManager* tips = TipManager::Instance();
-    for (int i = 0; i < tips->transform()->childCount(); ++i) {
-      GameObject* go = tips->transform()->GetChild(i)->gameObject();
-      if (go->activeSelf()) out.push_back(go->GetComponentInChildren<engine::Text>(true)->text);
-    }
-    return out;
-  }
+  std::vector<std::string> Tips() { return game_testing::ShowingTips(); }
 
   std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(BURROW_CONTENT_DIR);
   std::vector<int> changes;  // "ChangeHovel" payloads, in order
