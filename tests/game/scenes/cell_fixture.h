@@ -28,6 +28,7 @@
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "tests/game/scenes/boot_game.h"
 
 namespace cell_test {
 
@@ -45,13 +46,7 @@ class CellFixture : public ::testing::Test {
     LevelMgr::ResetForTests();
     host = InstallDesktopHost();
     rt->random().InitState(seed);
-    const std::filesystem::path scenes = std::filesystem::path(BURROW_CONTENT_DIR) / "scenes";
-    std::vector<std::string> build;
-    for (const char* name : {"start", "home", "cell"}) {
-      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
-    }
-    rt->scenes().SetBuildList(build);
-    rt->scenes().LoadSceneFileNow(build.front());
+    game_testing::BootGame(*rt);
     for (int i = 0; i < 600 && ActiveIndex() != 1; ++i)
       Frame();
     Frame();

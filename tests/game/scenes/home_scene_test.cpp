@@ -29,6 +29,7 @@
 #include "framework/scene/ui_manager.h"
 #include "game/register_types.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "tests/game/scenes/boot_game.h"
 #include "ui/panels/main_panel.h"
 #include "ui/panels/setting_panel.h"
 
@@ -46,13 +47,7 @@ class HomeSceneTest : public ::testing::Test {
     RegisterGameTypes();
     LevelMgr::ResetForTests();
     host = InstallDesktopHost();
-    const std::filesystem::path scenes = std::filesystem::path(BURROW_CONTENT_DIR) / "scenes";
-    std::vector<std::string> build;
-    for (const char* name : {"start", "home", "cell"}) {
-      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
-    }
-    rt->scenes().SetBuildList(build);
-    rt->scenes().LoadSceneFileNow(build.front());
+    game_testing::BootGame(*rt);
     // The loader fades in (1 s), loads, fades out (1 s).
     for (int i = 0; i < 600 && ActiveIndex() != 1; ++i)
       Frame();

@@ -21,6 +21,7 @@
 #include "platform/desktop_host/desktop_ads.h"
 #include "platform/desktop_host/desktop_host.h"
 #include "platform/language/language_manager.h"
+#include "tests/game/scenes/boot_game.h"
 
 namespace market_test {
 
@@ -44,12 +45,7 @@ class MarketFlowFixture : public ::testing::TestWithParam<Market> {
     LanguageManager::changeType = 2;
     host = InstallDesktopHost();
     ads = InstallDesktopAds(host, {.market = GetParam().market});
-    const std::filesystem::path scenes = std::filesystem::path(BURROW_CONTENT_DIR) / "scenes";
-    std::vector<std::string> build;
-    for (const char* name : {"start", "home", "cell"})
-      build.push_back((scenes / (std::string(name) + ".scene.json")).string());
-    rt->scenes().SetBuildList(build);
-    rt->scenes().LoadSceneFileNow(build.front());
+    game_testing::BootGame(*rt);
     StepUntil(1);
   }
   ~MarketFlowFixture() override {
