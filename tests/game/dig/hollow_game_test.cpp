@@ -38,6 +38,7 @@
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 #include "game/trading/stone.h"
+#include "tests/game/shared_game_state.h"
 #include "tests/game/showing_tips.h"
 
 namespace {
@@ -64,12 +65,9 @@ class PositionProbe : public engine::Behaviour {
 class HollowGameTest : public ::testing::Test {
  protected:
   HollowGameTest() {
-    engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save: bag capacity 5
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
+    game_testing::ResetSharedGameState();  // bag capacity 5
     RegisterGameTypes();
     RegisterDigTypes();
-    PrefabManager::uiMap.clear();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     // The sound service as the start scene holds it, with every clip.
     engine::Instantiate(engine::Resources::Load<GameObject>("Services/AudioMgr"));
@@ -113,10 +111,7 @@ class HollowGameTest : public ::testing::Test {
   ~HollowGameTest() override {
     rt.reset();
     templates.clear();
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
-    PrefabManager::uiMap.clear();
-    engine::PlayerPrefs::Install(nullptr);
+    game_testing::ResetSharedGameState();
   }
 
   void Frame(int n = 1) { rt->StepFrames(n, 1.0 / 60.0); }

@@ -44,6 +44,7 @@
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "platform/ads/ad_manager.h"
+#include "tests/game/shared_game_state.h"
 #include "tests/game/showing_tips.h"
 
 namespace {
@@ -58,28 +59,20 @@ using engine::Vec3;
 class PlayerUiTest : public ::testing::Test {
  protected:
   PlayerUiTest() {
-    engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
-    LevelMgr::ResetForTests();
+    game_testing::ResetSharedGameState();
     RegisterGameTypes();
     RegisterDigTypes();
     RegisterPlayerTypes();
     RegisterGuardTypes();
     RegisterTradingTypes();
     RegisterHudTypes();
-    PrefabManager::uiMap.clear();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     Messenger::AddListener("DoAction", CallBackDelegate::Callback<>([this] { ++actions; }));
     Messenger::AddListener("DoHollow", CallBackDelegate::Callback<>([this] { ++digs; }));
   }
   ~PlayerUiTest() override {
     rt.reset();
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
-    PrefabManager::uiMap.clear();
-    LevelMgr::ResetForTests();
-    engine::PlayerPrefs::Install(nullptr);
+    game_testing::ResetSharedGameState();
   }
 
   // Builds the cell; the HUD starts in the first frame (Frame()).

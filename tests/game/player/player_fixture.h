@@ -37,6 +37,7 @@
 #include "game/register_types.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
+#include "tests/game/shared_game_state.h"
 #include "tests/game/showing_tips.h"
 
 namespace player_test {
@@ -63,22 +64,14 @@ inline engine::AnimatorLayer Layer(const char* name) {
 class PlayerTest : public ::testing::Test {
  protected:
   PlayerTest() {
-    engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
-    LevelMgr::ResetForTests();
+    game_testing::ResetSharedGameState();
     RegisterGameTypes();
     RegisterPlayerTypes();
-    PrefabManager::uiMap.clear();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
   }
   ~PlayerTest() override {
     rt.reset();
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
-    PrefabManager::uiMap.clear();
-    LevelMgr::ResetForTests();
-    engine::PlayerPrefs::Install(nullptr);
+    game_testing::ResetSharedGameState();
   }
 
   // Builds the cell; the hand starts (equips the stored shovel) in the first frame.

@@ -27,6 +27,7 @@
 #include "game/trading/register.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "tests/game/shared_game_state.h"
 #include "tests/game/showing_tips.h"
 
 namespace trading_test {
@@ -36,12 +37,9 @@ using engine::GameObject;
 class TradingTest : public ::testing::Test {
  protected:
   TradingTest() {
-    engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
+    game_testing::ResetSharedGameState();
     RegisterGameTypes();
     RegisterTradingTypes();
-    PrefabManager::uiMap.clear();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     AudioMgr::releaseAllAsset();
     GameObject* tpl = engine::Resources::Load<GameObject>("Services/AudioMgr");
@@ -52,11 +50,8 @@ class TradingTest : public ::testing::Test {
   ~TradingTest() override {
     rt.reset();
     engine::SetJavaHost(nullptr);
-    Messenger::ClearAllForTests();
-    PoolManager::ClearAllForTests();
-    PrefabManager::uiMap.clear();
     AudioMgr::releaseAllAsset();
-    engine::PlayerPrefs::Install(nullptr);
+    game_testing::ResetSharedGameState();
   }
 
   // A hidden panel `name` with its group and its body as a child, as the HUD holds them.

@@ -30,6 +30,7 @@
 #include "framework/register_types.h"
 #include "framework/scene/level_mgr.h"
 #include "framework/scene/ui_manager.h"
+#include "platform/ads/ad_manager.h"
 #include "platform/ads/register.h"
 #include "platform/desktop_host/desktop_host.h"
 #include "ui/panels/main_panel.h"
@@ -57,6 +58,18 @@ class MenuFixture : public ::testing::Test {
     engine::SetJavaHost(nullptr);
     engine::PlayerPrefs::Install(nullptr);
     LevelMgr::ResetForTests();
+  }
+
+  // A domestic ad manager with ads on (ad type 1), started; the host calls of its start are
+  // forgotten, so `calls` holds only what comes after.
+  void StartDomesticAds() {
+    host->SetGGtype(1);
+    engine::GameObject* go = engine::GameObject::Create("ADManager");
+    go->SetActive(false);
+    go->AddComponent<ADManager>()->Locale_area = gnhw::CN;
+    go->SetActive(true);
+    Frame();
+    calls.clear();
   }
 
   static engine::GameObject* Widget(const char* name, engine::Transform* parent) {

@@ -104,13 +104,7 @@ TEST_F(SettingPanelTest, CloseClicksAndHides) {
 }
 
 TEST_F(SettingPanelTest, FirstStartAsksForAnInterstitialOnce) {
-  host->SetGGtype(1);
-  engine::GameObject* go = engine::GameObject::Create("ADManager");
-  go->SetActive(false);
-  go->AddComponent<ADManager>()->Locale_area = gnhw::CN;
-  go->SetActive(true);
-  Frame();
-  calls.clear();
+  StartDomesticAds();
 
   SettingPanel* panel = Open();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "showInsert"), 1);
