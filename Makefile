@@ -1,5 +1,5 @@
 # The two commands of the README. Everything else is plain CMake presets.
-.PHONY: run test deps build-release build-dev bench format clean
+.PHONY: run test deps build-release build-dev bench package format clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,10 @@ run: build-release
 
 test: build-dev
 	ctest --preset dev
+
+# The Debian package of the release build: build/release/burrow_<version>_<arch>.deb.
+package: build-release
+	cmake --build --preset release --target package
 
 bench: build-release
 	./build/release/bench/burrow_bench
