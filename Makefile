@@ -25,9 +25,11 @@ run: build-release
 test: build-dev
 	ctest --preset dev
 
-# The Debian package of the release build: build/release/burrow_<version>_<arch>.deb.
-package: build-release
-	cmake --build --preset release --target package
+# The Debian package: build/package/burrow_<version>_<arch>.deb, from a release build of the game
+# alone (the package preset).
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
 
 bench: build-release
 	./build/release/bench/burrow_bench

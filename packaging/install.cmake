@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, and the Debian package `make package` builds (CPack).
-#   bin/burrow                                   the game
+#   bin/burrow                                   the game (games/burrow in the Debian package,
+#                                                as Debian's policy puts games: the package preset)
 #   share/burrow/                                its content (scenes, templates, sounds, ...)
 #   share/applications/, share/icons/hicolor/    the menu entry and its icon
 #   share/metainfo/                              the AppStream description
@@ -46,8 +47,7 @@ set(CPACK_PACKAGE_VENDOR "The Burrow developers")
 set(CPACK_PACKAGE_CONTACT "${BURROW_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dig out of a prison cell under the guard's nose")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "dig out of a prison cell under the guard's nose
-A first-person game about a prisoner digging through the floor of his cell.
+    "A first-person game about a prisoner digging through the floor of his cell.
 Dig the floor block by block, carry the dirt to the toilet a handful at a
 time, collect what is buried down there, sell it to the guard for paper rolls
 and buy better shovels. Keep the rug down and the dirt pile gone when the
