@@ -51,6 +51,7 @@ for f in usr/games/burrow usr/share/applications/burrow.desktop \
 done
 [ -z "$(find "$root" -path '*/build/*' -o -name '*.o' -o -name '.git*')" ] || fail "build files in the package"
 if readelf -S "$root/usr/games/burrow" | grep -q "\.symtab"; then fail "the executable is not stripped"; fi
+if grep -qF "$src" "$root/usr/games/burrow"; then fail "the executable names the source tree"; fi
 
 unset BURROW_CONTENT_DIR
 export BURROW_DATA_DIR=$work/data
