@@ -17,7 +17,8 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=
     return o
 def mesh(p): return {"type":"MeshFilter","fields":{"primitive":p}}
 def paint(col,unlit=False):
-    f={"color":PAINT[col]}
+    # a textured material when the look has one (content/resources/Materials/Cell/), else a colour
+    f={"material":{"asset":"Materials/Cell/"+col}} if col in MATS else {"color":PAINT[col]}
     if unlit: f["unlit"]=True
     return {"type":"MeshRenderer","fields":f}
 def shape(p,col,unlit=False): return [mesh(p),paint(col,unlit)]   # a visible primitive
@@ -59,19 +60,42 @@ FLOOR=-0.24          # top of the block grid and of the cell floor
 GX0,GX1,GZ0,GZ1,GY0=-2.08,1.92,-2.8,0.2,-6.24   # dig grid extents (after BlockPar moves)
 SX0,SX1,SZ0,SZ1=-0.76,0.64,-2.0,-0.6              # shaft under the grid, around the platform
 CX0,CX1,CZ0,CZ1,CEIL=-3.0,3.0,-3.5,4.0,2.76       # cell interior; CZ1 is the door line
+WX0,WX1,WY0,WY1=0.7,1.4,1.85,2.35                 # the barred window in the back wall
+PAINT_H=1.15                                      # the walls' painted lower band
 KX0,KX1,KZ1=-4.0,10.0,6.6                         # corridor beyond the door
 T=0.2
 
 # the look: surface colours by material, the lights and the scene's ambient
-PAINT={"concrete":"#7d7b76","wall":"#8e8c86","ceiling":"#8c8a84","corridor":"#6c6b66",
-       "earth":"#6b4a2e","pile":"#5a3d26","pit":"#4a3322","rock":"#514c45","plank":"#9a7a50",
-       "rust":"#7a4327","porcelain":"#eeeeea","wood":"#8b5e34","wood_dark":"#6a4424",
-       "rug":"#6e3a2c","rug_roll":"#58291f","uniform":"#2b3d63","uniform_dark":"#1c2744",
-       "skin":"#d6a27a","baton":"#1b1b1b","paper":"#f7f7f5","cord":"#1e1e1e","shade":"#6a776b",
-       "bulb":"#fff1c4","lighter":"#c0392b","steel":"#8e969e","carrot":"#e67e22",
-       "bottle":"#1f5c34","leather":"#3b2a1f","duck":"#f2c84b","silver":"#c9c9c9",
-       "handle":"#8b5a2b","blade_wood":"#a87a46","blade_iron":"#6b6b6b","blade_steel":"#b3bcc5",
-       "blade_gold":"#d4af37"}
+PAINT={"cord":"#1e1e1e","bulb":"#fff1c4","lighter":"#b8302a","carrot":"#e2761f","leaf":"#4f8a32",
+       "bottle":"#1f5c34","label":"#d8cfa8","cork":"#8a6a44","leather":"#3b2a1f","sole":"#1a1614",
+       "lace":"#d9d4c8","duck":"#f2c84b","beak":"#e8892a","eye":"#101010","silver":"#c9c9c9",
+       "uniform":"#2b3d63","uniform_dark":"#1c2744","belt":"#17130f","badge":"#d9b64a","skin":"#d6a27a",
+       "boot":"#141210","baton":"#1b1b1b","paper":"#f7f7f5","sky":"#0d1830","blanket":"#5b5f58",
+       "pillow":"#d8d6cc","sleeve":"#b8612e","grip_black":"#1d1b19","blade_gold":"#e6c65a",
+       "water":"#3c4a52","basin":"#9aa3a6"}
+# textured materials: texture (content/resources/Textures, scripts/make-textures.py), tint, and
+# repeats per metre of world space (walls, floors and blocks tile across objects) or 0 for the
+# mesh's own uvs (small parts)
+MATS={"concrete":("concrete","#b4b0a8",0.5),"ceiling":("concrete","#8e8c86",0.5),
+      "corridor":("concrete","#8c8c88",0.5),"wall":("blocks","#d2cfc4",1.25),
+      "wall_paint":("blocks","#6f8a72",1.25),"corridor_wall":("blocks","#9aa2a8",1.25),
+      "earth":("earth","#ffffff",0.5),"pit":("earth","#a89a8a",0.5),"rock":("earth","#8a8886",0.5),
+      "pile":("earth","#d0c4b4",0),"plank":("wood","#c8b090",0),"wood":("wood","#ffffff",0),
+      "wood_dark":("wood","#8a7060",0),"handle":("wood","#e0c8a0",0),"handle_dark":("wood","#806050",0),
+      "rug":("rug","#ffffff",0),"rug_roll":("rug","#c8b8b0",0),"porcelain":("porcelain","#ffffff",0),
+      "mattress":("ticking","#ffffff",0),"bars":("steel","#7c7672",0),"steel":("steel","#b4b8bc",0),
+      "steel_bright":("steel","#e8eef4",0),"iron":("steel","#8a8a8e",0),"rust":("steel","#9a6a54",0),
+      "shade":("steel","#7c8c7e",0)}
+def write_materials():
+    d=os.path.join(OUT,'resources','Materials','Cell'); os.makedirs(d,exist_ok=True)
+    for name,(tex,tint,world) in MATS.items():
+        f={"color":tint,"mainTexture":{"asset":"Textures/"+tex}}
+        if world: f["floats"]={"_WorldUvScale":world}
+        with open(os.path.join(d,name+'.json'),'w') as out:
+            out.write("// A surface of the cell (scripts/make-cell-scene.py): the %s texture tinted %s%s.\n"
+                      % (tex,tint,", laid %g times a metre of world space" % world if world else "")
+                      +json.dumps({"type":"Material","fields":f},ensure_ascii=False)+"\n")
+write_materials()
 # The cell is lit by its one lamp: a warm bulb hanging LAMP_DROP below the ceiling, so the ceiling
 # catches its light in a pool around the cord, and a range a little beyond the cell, so the walls
 # and corners fall off towards the dark (attenuation (1 - d^2/range^2)^2 times the cosine). The
@@ -106,29 +130,78 @@ write('Cell/Block', obj("Block",scale=(0.5,0.5,0.5),comps=shape("Cube","earth")+
         "emission":{"rateOverTime":0,"burstCount":12},"shape":{"radius":0.4}}}])]),
       "// One floor block of the dig site (0.5 m cube): five strokes break it, each with a dust burst.")
 
-ITEMS=[("lighter","打火机",[obj("Body",scale=(0.06,0.1,0.025),comps=shape("Cube","lighter"))],(0.08,0.12,0.05)),
-       ("wrench","扳手",[obj("Shaft",scale=(0.04,0.02,0.25),comps=shape("Cube","steel")),
-                          obj("Head",pos=(0,0,0.14),scale=(0.09,0.02,0.06),comps=shape("Cube","steel"))],(0.1,0.05,0.35)),
-       ("carrot","胡萝卜",[obj("Root",rot=(90,0,0),scale=(0.06,0.12,0.06),comps=shape("Cone","carrot"))],(0.08,0.08,0.14)),
-       ("wine_bottle","酒瓶",[obj("Bottle",pos=(0,0.12,0),scale=(0.08,0.12,0.08),comps=shape("Cylinder","bottle")),
-                               obj("Neck",pos=(0,0.28,0),scale=(0.03,0.05,0.03),comps=shape("Cylinder","bottle"))],(0.1,0.34,0.1),0.17),
-       ("shoes","鞋子",[obj("Left",pos=(-0.06,0.04,0),scale=(0.09,0.08,0.26),comps=shape("Cube","leather")),
-                        obj("Right",pos=(0.06,0.04,0),scale=(0.09,0.08,0.26),comps=shape("Cube","leather"))],(0.24,0.1,0.28),0.04),
-       ("duck","鸭子",[obj("Body",pos=(0,0.06,0),scale=(0.14,0.11,0.18),comps=shape("Sphere","duck")),
-                       obj("Head",pos=(0,0.14,0.07),scale=(0.08,0.08,0.08),comps=shape("Sphere","duck"))],(0.16,0.2,0.2),0.09),
-       ("spoon","勺子",[obj("Handle",scale=(0.02,0.01,0.16),comps=shape("Cube","silver")),
-                        obj("Bowl",pos=(0,0,0.1),scale=(0.05,0.02,0.06),comps=shape("Sphere","silver"))],(0.06,0.04,0.24))]
+def part(name,prim,col,pos=None,rot=None,scale=None): return obj(name,pos,rot,scale,comps=shape(prim,col))
+# the buried objects, each about a hand or two long so a lit corner of one shows in a dug face:
+# (file, name, parts, collider size, collider centre height)
+ITEMS=[("lighter","打火机",[part("Body","Cube","lighter",(0,0.075,0),scale=(0.1,0.15,0.045)),
+                             part("Cap","Cube","steel_bright",(0,0.175,0),scale=(0.1,0.05,0.047)),
+                             part("Wheel","Cylinder","iron",(0.015,0.215,0),(0,0,90),(0.03,0.012,0.03)),
+                             part("Nozzle","Cube","iron",(-0.025,0.205,0),scale=(0.02,0.015,0.02))],(0.12,0.24,0.06),0.11),
+       ("wrench","扳手",[part("Shaft","Cube","steel",scale=(0.05,0.022,0.32)),
+                          part("Jaw","Cube","steel",(0,0,0.18),scale=(0.12,0.024,0.05)),
+                          part("JawLeft","Cube","steel",(-0.04,0,0.225),scale=(0.035,0.024,0.07)),
+                          part("JawRight","Cube","steel",(0.04,0,0.225),scale=(0.035,0.024,0.07)),
+                          part("Ring","Cylinder","steel",(0,0,-0.18),scale=(0.09,0.012,0.09))],(0.13,0.06,0.5)),
+       ("carrot","胡萝卜",[part("Root","Cone","carrot",(0,0,-0.13),(90,0,0),(0.085,0.3,0.085)),
+                           part("Leaf0","Cube","leaf",(0,0,-0.2),(20,0,0),(0.015,0.01,0.14)),
+                           part("Leaf1","Cube","leaf",(0.02,0.01,-0.2),(-10,25,0),(0.015,0.01,0.13)),
+                           part("Leaf2","Cube","leaf",(-0.02,0.01,-0.2),(-10,-25,0),(0.015,0.01,0.12))],(0.1,0.1,0.46)),
+       ("wine_bottle","酒瓶",[part("Bottle","Cylinder","bottle",(0,0.13,0),scale=(0.1,0.13,0.1)),
+                               part("Shoulder","Sphere","bottle",(0,0.26,0),scale=(0.1,0.08,0.1)),
+                               part("Neck","Cylinder","bottle",(0,0.33,0),scale=(0.036,0.06,0.036)),
+                               part("Cork","Cylinder","cork",(0,0.4,0),scale=(0.03,0.015,0.03)),
+                               part("Label","Cylinder","label",(0,0.14,0),scale=(0.104,0.05,0.104))],(0.12,0.42,0.12),0.21),
+       ("shoes","鞋子",[obj(side,pos=(x,0,0),children=[
+                           part("Sole","Cube","sole",(0,0.012,0),scale=(0.1,0.025,0.29)),
+                           part("Heel","Cube","leather",(0,0.06,-0.07),scale=(0.095,0.08,0.14)),
+                           part("Toe","Sphere","leather",(0,0.04,0.07),scale=(0.095,0.06,0.16)),
+                           part("Lace","Cube","lace",(0,0.085,0.01),(-20,0,0),(0.05,0.008,0.07))])
+                        for side,x in (("Left",-0.065),("Right",0.065))],(0.25,0.12,0.3),0.05),
+       ("duck","鸭子",[part("Body","Sphere","duck",(0,0.07,0),scale=(0.17,0.13,0.22)),
+                       part("Tail","Cone","duck",(0,0.11,-0.1),(-60,0,0),(0.08,0.08,0.06)),
+                       part("Head","Sphere","duck",(0,0.18,0.08),scale=(0.1,0.1,0.1)),
+                       part("Beak","Cube","beak",(0,0.17,0.14),scale=(0.05,0.018,0.05)),
+                       part("EyeLeft","Sphere","eye",(-0.035,0.2,0.115),scale=(0.018,0.018,0.018)),
+                       part("EyeRight","Sphere","eye",(0.035,0.2,0.115),scale=(0.018,0.018,0.018))],(0.18,0.24,0.26),0.11),
+       ("spoon","勺子",[part("Handle","Cube","silver",scale=(0.02,0.01,0.16)),
+                        part("Bowl","Sphere","silver",(0,0,0.1),scale=(0.05,0.02,0.06))],(0.06,0.04,0.24))]
 for it in ITEMS:
     fn,name,kids,sz=it[0],it[1],it[2],it[3]; cy=it[4] if len(it)>4 else 0
     write('Cell/Items/'+fn, obj(name,comps=[box(sz,(0,cy,0)),{"type":"PropItem"}],children=kids),
           "// A buried object of the dig site: found by digging, picked up by its name.")
 
-SHOVELS=[]
-for i,(blade,col) in enumerate([((0.16,0.2,0.02),"wood"),((0.18,0.22,0.02),"iron"),((0.2,0.24,0.02),"steel"),((0.22,0.26,0.02),"gold")]):
-    write('Cell/Shovels/shovel_%d'%i, obj("Shovel%d"%i,children=[
-        obj("Handle",pos=(0,0,0.2),rot=(90,0,0),scale=(0.03,0.25,0.03),comps=shape("Cylinder","handle")),
-        obj("Blade",pos=(0,0,0.55),scale=blade,comps=shape("Cube","blade_"+col))]),
-        "// Shovel model %d (%s) held in the first-person hand." % (i,col))
+# the hand: a sleeve of the prison overall and a fist around the shovel's handle (each shovel
+# carries its own), or an open palm under the handful of dirt (Skin)
+def fist(z):
+    return obj("Fist",pos=(0,0,z),children=[
+        part("Sleeve","Cylinder","sleeve",(0.01,-0.02,-0.17),(80,0,0),(0.085,0.12,0.085)),
+        part("Palm","Cube","skin",(0.03,0,0),scale=(0.05,0.075,0.09))]+
+        [part("Finger%d"%i,"Capsule","skin",(-0.005,0.028,-0.03+0.022*i),(0,0,90),(0.02,0.03,0.02)) for i in range(4)]+
+        [part("Thumb","Capsule","skin",(0.0,-0.03,0.035),(0,30,90),(0.022,0.03,0.022))])
+# the catalogue's shovels, each better: a longer, brighter metal blade; a socket, then a collar
+# and a grip on the better ones: (blade material, blade width, length, tip, grip)
+SHOVELS=[("rust",0.15,0.17,False,None),("iron",0.17,0.21,False,"T"),
+         ("steel_bright",0.19,0.24,True,"D"),("blade_gold",0.21,0.26,True,"D")]
+for i,(metal,w,l,tip,grip) in enumerate(SHOVELS):
+    handle="handle" if i<2 else "handle_dark"
+    z0=0.47   # where the handle meets the blade
+    parts=[part("Handle","Cylinder",handle,(0,0,0.2),(90,0,0),(0.032,0.27,0.032)),
+           part("Socket","Cone",metal,(0,0,z0+0.04),(-90,0,0),(0.06,0.1,0.05)),
+           obj("Blade",pos=(0,-0.01,z0+l/2),rot=(12,0,0),children=[
+               part("Plate","Cube",metal,scale=(w,0.012,l)),
+               part("Step","Cube",metal,(0,0.006,-l/2+0.008),scale=(w,0.02,0.016))]+
+               ([part("Tip","Cube",metal,(0,0,l/2),(0,45,0),(w*0.5,0.012,w*0.5))] if tip else [])+
+               ([part("RimLeft","Cube",metal,(-w/2,0.008,0),scale=(0.01,0.018,l*0.9)),
+                 part("RimRight","Cube",metal,(w/2,0.008,0),scale=(0.01,0.018,l*0.9))] if i>=1 else []))]
+    if i>=2: parts.append(part("Collar","Cylinder",metal,(0,0,z0-0.03),(90,0,0),(0.042,0.03,0.042)))
+    if grip=="T": parts.append(part("Grip","Cylinder","handle_dark",(0,0,-0.07),(0,0,90),(0.035,0.07,0.035)))
+    if grip=="D":
+        parts+=[part("GripBar","Cylinder","grip_black",(0,0,-0.16),(0,0,90),(0.035,0.06,0.035)),
+                part("GripLeft","Cube","grip_black",(-0.055,0,-0.11),scale=(0.015,0.02,0.11)),
+                part("GripRight","Cube","grip_black",(0.055,0,-0.11),scale=(0.015,0.02,0.11))]
+    parts.append(fist(0.16))
+    write('Cell/Shovels/shovel_%d'%i, obj("Shovel%d"%i,children=parts),
+        "// Shovel model %d (%s blade) held in the first-person hand, with the fist around it." % (i,metal))
 
 # ------------------------------------------------------------------ scene
 objs=[]
@@ -145,9 +218,23 @@ objs.append(obj("HollowGame",comps=[{"type":"HollowGame","fields":{
 floor=[slab("North",CX0,CX1,FLOOR-T,FLOOR,GZ1,CZ1,"concrete"),slab("South",CX0,CX1,FLOOR-T,FLOOR,CZ0,GZ0,"concrete"),
        slab("West",CX0,GX0,FLOOR-T,FLOOR,GZ0,GZ1,"concrete"),slab("East",GX1,CX1,FLOOR-T,FLOOR,GZ0,GZ1,"concrete")]
 walls=[slab("WallWest",CX0-T,CX0,FLOOR,CEIL,CZ0-T,CZ1,"wall"),slab("WallEast",CX1,CX1+T,FLOOR,CEIL,CZ0-T,CZ1,"wall"),
-       slab("WallBack",CX0-T,CX1+T,FLOOR,CEIL,CZ0-T,CZ0,"wall"),
+       slab("WallBack",CX0-T,WX0,FLOOR,CEIL,CZ0-T,CZ0,"wall"),slab("WallBackRight",WX1,CX1+T,FLOOR,CEIL,CZ0-T,CZ0,"wall"),
+       slab("WallBackBelow",WX0,WX1,FLOOR,WY0,CZ0-T,CZ0,"wall"),slab("WallBackAbove",WX0,WX1,WY1,CEIL,CZ0-T,CZ0,"wall"),
        slab("WallFrontLeft",KX0,-0.6,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),slab("WallFrontRight",0.6,KX1,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),
        slab("Lintel",-0.6,0.6,2.2,CEIL,CZ1-0.1,CZ1+0.1,"wall")]
+# the walls' lower band painted a darker green, a hair in front of the wall (no collider)
+P=0.004
+walls+=[slab("PaintWest",CX0,CX0+P,FLOOR,FLOOR+PAINT_H,CZ0,CZ1-0.1,"wall_paint",False),
+        slab("PaintEast",CX1-P,CX1,FLOOR,FLOOR+PAINT_H,CZ0,CZ1-0.1,"wall_paint",False),
+        slab("PaintBack",CX0,CX1,FLOOR,FLOOR+PAINT_H,CZ0,CZ0+P,"wall_paint",False),
+        slab("PaintFrontLeft",CX0,-0.6,FLOOR,FLOOR+PAINT_H,CZ1-0.1-P,CZ1-0.1,"wall_paint",False),
+        slab("PaintFrontRight",0.6,CX1,FLOOR,FLOOR+PAINT_H,CZ1-0.1-P,CZ1-0.1,"wall_paint",False)]
+# the window: night sky behind three bars and a sill, set in the back wall
+window=obj("Window",pos=((WX0+WX1)/2,(WY0+WY1)/2,CZ0-T/2),children=[
+    obj("Sky",pos=(0,0,-0.25),scale=(WX1-WX0+0.4,WY1-WY0+0.4,0.02),comps=shape("Cube","sky",unlit=True)),
+    part("Sill","Cube","concrete",(0,-(WY1-WY0)/2-0.02,0.06),scale=(WX1-WX0+0.12,0.04,T+0.12))]+
+    [part("Bar%d"%i,"Cylinder","bars",((i-1)*(WX1-WX0)/4,0,0),scale=(0.025,(WY1-WY0)/2,0.025)) for i in range(3)]+
+    [part("Cross","Cube","bars",scale=(WX1-WX0,0.03,0.03))])
 ceiling=obj("Ceiling",children=[slab("Slab",CX0-T,CX1+T,CEIL,CEIL+T,CZ0-T,CZ1,"ceiling"),
         # the bulb hangs just under a shallow shade (a cone, apex up; the bulb lights its underside)
         # on a cord up to the ceiling
@@ -156,8 +243,10 @@ ceiling=obj("Ceiling",children=[slab("Slab",CX0-T,CX1+T,CEIL,CEIL+T,CZ0-T,CZ1,"c
             obj("Bulb",scale=(0.12,0.12,0.12),comps=shape("Sphere","bulb",unlit=True)),
             obj("Shade",pos=(0,0.08,0),scale=(0.34,0.12,0.34),comps=shape("Cone","shade"))])])
 # the barred door: its Gate (bars and rail) steps in behind the wall line and slides aside
-bars=[obj("Bar%d"%i,pos=(-0.54+0.18*i,1.1,0),scale=(0.04,1.1,0.04),comps=shape("Cylinder","rust")+[box((1,2,1))]) for i in range(7)]
-bars.append(obj("Rail",pos=(0,2.0,0),scale=(1.2,0.05,0.05),comps=shape("Cube","rust")+[box((1,1,1))]))
+bars=[obj("Bar%d"%i,pos=(-0.54+0.18*i,1.1,0),scale=(0.04,1.1,0.04),comps=shape("Cylinder","bars")+[box((1,2,1))]) for i in range(7)]
+bars.append(obj("Rail",pos=(0,2.0,0),scale=(1.2,0.05,0.05),comps=shape("Cube","bars")+[box((1,1,1))]))
+bars+=[part("Brace","Cube","bars",(0,1.05,0),scale=(1.2,0.06,0.045)),part("Foot","Cube","bars",(0,0.1,0),scale=(1.2,0.06,0.045)),
+       part("Lock","Cube","iron",(0.45,1.05,0),scale=(0.14,0.2,0.09)),part("Keyhole","Cube","sole",(0.45,1.02,-0.047),scale=(0.02,0.04,0.004))]
 SHUT,INSIDE=(0,0,0),(0,0,DOOR_SLIDE[2])
 door_clips=[pose("DoorShut",{("Gate","Position"):SHUT}),
     clip("DoorOpening",[curve("Gate","Position",[(0,SHUT),(0.2*DOOR_OPEN_TIME,INSIDE),(DOOR_OPEN_TIME,DOOR_SLIDE)])]),
@@ -165,9 +254,38 @@ door_clips=[pose("DoorShut",{("Gate","Position"):SHUT}),
 door_layer=layer("Base",1,[state("Shut","DoorShut"),state("Opening","DoorOpening"),state("Closing","DoorClosing")],
     [go("Shut","Opening",0,"open"),go("Opening","Closing",0.1,"open","IfNot"),go("Closing","Opening",0.1,"open")])
 door=obj("Door",pos=(0,FLOOR,CZ1),comps=[anim([("open","Bool")],[door_layer],door_clips)],children=[obj("Gate",children=bars)])
+frame=obj("DoorFrame",children=[slab("JambLeft",-0.6,-0.57,FLOOR,2.2,CZ1-0.1,CZ1+0.1,"bars",False),
+    slab("JambRight",0.57,0.6,FLOOR,2.2,CZ1-0.1,CZ1+0.1,"bars",False),slab("Head",-0.6,0.6,2.17,2.2,CZ1-0.1,CZ1+0.1,"bars",False)])
 toilet=obj("马桶",pos=(2.5,FLOOR,-2.95),rot=(0,270,0),comps=[box((0.7,0.8,0.5),(0,0.4,0))],children=[
-    obj("Bowl",pos=(0,0.2,0.05),scale=(0.4,0.2,0.45),comps=shape("Cylinder","porcelain")),
-    obj("Tank",pos=(0,0.6,-0.2),scale=(0.45,0.4,0.15),comps=shape("Cube","porcelain"))])
+    part("Pedestal","Cylinder","porcelain",(0,0.1,0.05),scale=(0.26,0.1,0.32)),
+    part("Bowl","Cylinder","porcelain",(0,0.3,0.08),scale=(0.42,0.13,0.5)),
+    part("Seat","Cylinder","porcelain",(0,0.44,0.08),scale=(0.44,0.012,0.52)),
+    part("Water","Cylinder","water",(0,0.452,0.1),scale=(0.3,0.002,0.36)),
+    part("Tank","Cube","porcelain",(0,0.63,-0.2),scale=(0.45,0.38,0.16)),
+    part("Lid","Cube","porcelain",(0,0.835,-0.2),scale=(0.48,0.03,0.19)),
+    part("Flush","Cube","steel",(0.17,0.74,-0.115),scale=(0.06,0.02,0.02))])
+# the sink by the toilet on the east wall, a steel mirror plate over it
+sink=obj("Sink",pos=(2.78,FLOOR,-1.75),children=[
+    part("Pedestal","Cylinder","porcelain",(0.02,0.36,0),scale=(0.14,0.36,0.14)),
+    part("Basin","Cube","porcelain",(0,0.8,0),scale=(0.4,0.14,0.5)),
+    part("Hollow","Cube","basin",(-0.02,0.871,0),scale=(0.3,0.004,0.38)),
+    part("Tap","Cylinder","steel",(0.15,0.93,0),scale=(0.03,0.06,0.03)),
+    part("Spout","Cube","steel",(0.1,0.98,0),scale=(0.12,0.02,0.025)),
+    part("Mirror","Cube","steel_bright",(0.215,1.45,0),scale=(0.01,0.4,0.32))])
+# the bunk bed against the west wall at the back: steel posts and frames, two mattresses
+BX0,BX1,BZ0,BZ1=-2.97,-2.25,-3.45,-1.45
+def bunk_level(name,y):
+    return obj(name,pos=((BX0+BX1)/2,y,(BZ0+BZ1)/2),children=[
+        part("Frame","Cube","bars",scale=(BX1-BX0,0.05,BZ1-BZ0)),
+        part("Mattress","Cube","mattress",(0,0.085,0),scale=(BX1-BX0-0.04,0.12,BZ1-BZ0-0.04)),
+        part("Pillow","Cube","pillow",(0,0.17,-(BZ1-BZ0)/2+0.2),rot=(8,0,0),scale=(0.5,0.08,0.28))])
+posts=[part("Post%d"%i,"Cube","bars",(x,FLOOR+0.9,z),scale=(0.045,1.8,0.045))
+       for i,(x,z) in enumerate([(BX0+0.02,BZ0+0.02),(BX1-0.02,BZ0+0.02),(BX0+0.02,BZ1-0.02),(BX1-0.02,BZ1-0.02)])]
+bunk=obj("Bunk",comps=[box((BX1-BX0,1.85,BZ1-BZ0),((BX0+BX1)/2,FLOOR+0.925,(BZ0+BZ1)/2))],
+    children=posts+[bunk_level("Lower",FLOOR+0.38),bunk_level("Upper",FLOOR+1.4),
+        part("Blanket","Cube","blanket",((BX0+BX1)/2,FLOOR+0.52,(BZ0+BZ1)/2+0.35),scale=(BX1-BX0-0.02,0.035,0.9)),
+        part("Rung0","Cube","bars",(BX1-0.02,FLOOR+0.8,BZ1-0.35),scale=(0.03,0.03,0.6)),
+        part("Rung1","Cube","bars",(BX1-0.02,FLOOR+1.1,BZ1-0.35),scale=(0.03,0.03,0.6))])
 places=[obj("Place%d"%i,pos=(-0.22+0.44*(i%2),0.82,-0.72+0.36*(i//2))) for i in range(10)]
 table=obj("桌子",pos=(-2.4,FLOOR,2.2),comps=[box((0.9,0.8,1.8),(0,0.4,0))],children=[
     obj("Top",pos=(0,0.77,0),scale=(0.9,0.06,1.8),comps=shape("Cube","wood"))]+
@@ -188,7 +306,8 @@ rug=obj("地毯",pos=(RX,FLOOR+0.01,RZ),scale=(RW/10,1,RD/10),comps=[mesh("Plane
               obj("Roll",pos=RUG_FLAT[("Roll","Position")],rot=(0,0,90),scale=RUG_FLAT[("Roll","Scale")],comps=shape("Cylinder","rug_roll"))])
 pile=obj("土堆",pos=(2.4,FLOOR,1.0),scale=(2.5,2.5,2.5),active=False,comps=[box((0.3,0.12,0.3),(0,0.06,0))],
     children=[obj("Model",pos=(0,0.02,0),scale=(0.3,0.1,0.3),comps=shape("Sphere","pile"))])
-objs.append(obj("Cell",children=[obj("Floor",children=floor),obj("Walls",children=walls),ceiling,door,toilet,table,rug,pile]))
+objs.append(obj("Cell",children=[obj("Floor",children=floor),obj("Walls",children=walls),window,ceiling,door,frame,
+                                  toilet,sink,bunk,table,rug,pile]))
 
 # dig site: the grid is built at start; the pit walls keep a digger inside it
 pit=[slab("PitWest",GX0-0.3,GX0,GY0,FLOOR-T,GZ0-0.3,GZ1+0.3,"pit"),slab("PitEast",GX1,GX1+0.3,GY0,FLOOR-T,GZ0-0.3,GZ1+0.3,"pit"),
@@ -207,23 +326,59 @@ objs.append(obj("Bag"))
 
 # corridor and guard
 corr=[slab("Floor",KX0,KX1,FLOOR-T,FLOOR,CZ1+0.1,KZ1,"corridor"),slab("Ceiling",KX0,KX1,CEIL,CEIL+T,CZ1-0.1,KZ1,"ceiling"),
-      slab("WallBack",KX0,KX1,FLOOR,CEIL,KZ1,KZ1+T,"wall"),slab("EndWest",KX0-T,KX0,FLOOR,CEIL,CZ1-0.1,KZ1+T,"wall"),
-      slab("EndEast",KX1,KX1+T,FLOOR,CEIL,CZ1-0.1,KZ1+T,"wall"),
+      slab("WallBack",KX0,KX1,FLOOR,CEIL,KZ1,KZ1+T,"corridor_wall"),slab("EndWest",KX0-T,KX0,FLOOR,CEIL,CZ1-0.1,KZ1+T,"corridor_wall"),
+      slab("EndEast",KX1,KX1+T,FLOOR,CEIL,CZ1-0.1,KZ1+T,"corridor_wall"),
       obj("Light",pos=CORRIDOR_LIGHT_POS,comps=[{"type":"Light","fields":CORRIDOR_LIGHT}])]
 objs.append(obj("Corridor",children=corr))
 route=[obj("Post",pos=(8.5,FLOOR,5.5)),obj("WayPoint",pos=(0.8,FLOOR,5.5)),obj("Door",pos=(0,FLOOR,4.45))]
 objs.append(obj("GuardRoute",children=route))
-# the guard's Figure bobs while he runs; his Arm swings the baton down in a strike. His root is
-# moved by his walks, so only the parts below it are animated.
-SHOULDER=(0.33,1.32,0)
-def guard_pose(fig_pos,fig_rot,arm): return {("Figure","Position"):fig_pos,("Figure","Rotation"):fig_rot,("Figure/Arm","Rotation"):arm}
+# the guard's Figure bobs while he runs, his legs and his free arm swinging; his Arm swings the
+# baton down in a strike. His root is moved by his walks, so only the parts below it are animated.
+SHOULDER=(0.3,1.42,0); SHOULDER_LEFT=(-0.3,1.42,0); HIP=0.82
+LIMBS=("Figure/ArmLeft","Figure/LegLeft","Figure/LegRight")
+def guard_pose(fig_pos,fig_rot,arm):
+    p={("Figure","Position"):fig_pos,("Figure","Rotation"):fig_rot,("Figure/Arm","Rotation"):arm}
+    p.update({(l,"Rotation"):(0,0,0) for l in LIMBS})
+    return p
+def swing(path,deg,h):   # a limb swinging deg forward and back over one step
+    return curve(path,"Rotation",[(0,(-deg,0,0)),(h/2,(deg,0,0)),(h,(-deg,0,0))])
 h=GUARD_STEP_TIME
 guard_clips=[pose("GuardRest",guard_pose((0,0,0),(0,0,0),(0,0,0))),
     clip("GuardRun",[curve("Figure","Position",[(0,(0,0,0)),(h/4,(0,0.06,0)),(h/2,(0,0,0)),(3*h/4,(0,0.06,0)),(h,(0,0,0))]),
                      curve("Figure","Rotation",[(0,(8,0,-3)),(h/2,(8,0,3)),(h,(8,0,-3))]),
-                     curve("Figure/Arm","Rotation",[(0,(-20,0,0)),(h/2,(20,0,0)),(h,(-20,0,0))])],loop=True),
+                     swing("Figure/Arm",20,h),swing("Figure/ArmLeft",-30,h),
+                     swing("Figure/LegLeft",28,h),swing("Figure/LegRight",-28,h)],loop=True),
     clip("GuardStrike",[curve("Figure","Position",[(0,(0,0,0))]),curve("Figure","Rotation",[(0,(0,0,0)),(0.5*GUARD_STRIKE_TIME,(10,0,0)),(GUARD_STRIKE_TIME,(0,0,0))]),
-                        curve("Figure/Arm","Rotation",[(0,(0,0,0)),(0.35*GUARD_STRIKE_TIME,(-150,0,0)),(0.6*GUARD_STRIKE_TIME,(-40,0,0)),(GUARD_STRIKE_TIME,(0,0,0))])])]
+                        curve("Figure/Arm","Rotation",[(0,(0,0,0)),(0.35*GUARD_STRIKE_TIME,(-150,0,0)),(0.6*GUARD_STRIKE_TIME,(-40,0,0)),(GUARD_STRIKE_TIME,(0,0,0))]),
+                        curve("Figure/ArmLeft","Rotation",[(0,(0,0,0)),(0.35*GUARD_STRIKE_TIME,(-25,0,-10)),(GUARD_STRIKE_TIME,(0,0,0))]),
+                        curve("Figure/LegLeft","Rotation",[(0,(0,0,0)),(0.5*GUARD_STRIKE_TIME,(-15,0,0)),(GUARD_STRIKE_TIME,(0,0,0))]),
+                        curve("Figure/LegRight","Rotation",[(0,(0,0,0)),(0.5*GUARD_STRIKE_TIME,(10,0,0)),(GUARD_STRIKE_TIME,(0,0,0))])])]
+def arm(name,at,baton):
+    return obj(name,pos=at,children=[
+        part("Sleeve","Capsule","uniform",(0,-0.22,0),scale=(0.12,0.2,0.12)),
+        part("Cuff","Cylinder","uniform_dark",(0,-0.47,0),scale=(0.1,0.03,0.1)),
+        part("Hand","Sphere","skin",(0,-0.55,0.01),scale=(0.1,0.11,0.09))]+
+        ([part("Baton","Cylinder","baton",(0,-0.56,0.17),(90,0,0),(0.045,0.22,0.045))] if baton else []))
+def leg(name,x):
+    return obj(name,pos=(x,HIP,0),children=[
+        part("Trouser","Cube","uniform_dark",(0,-0.36,0),scale=(0.16,0.72,0.19)),
+        part("Boot","Cube","boot",(0,-0.76,0.04),scale=(0.17,0.12,0.29))])
+figure=obj("Figure",children=[
+    part("Body","Cube","uniform",(0,1.13,0),scale=(0.5,0.62,0.27)),
+    part("Belt","Cube","belt",(0,0.84,0),scale=(0.48,0.07,0.28)),
+    part("Buckle","Cube","badge",(0,0.84,0.143),scale=(0.07,0.05,0.01)),
+    part("Badge","Cube","badge",(-0.12,1.3,0.138),scale=(0.06,0.07,0.01)),
+    part("Collar","Cylinder","uniform_dark",(0,1.45,0),scale=(0.2,0.02,0.18)),
+    part("Neck","Cylinder","skin",(0,1.5,0),scale=(0.12,0.05,0.12)),
+    part("Head","Sphere","skin",(0,1.66,0),scale=(0.24,0.27,0.25)),
+    part("Nose","Cube","skin",(0,1.65,0.125),scale=(0.04,0.06,0.04)),
+    part("EyeLeft","Sphere","eye",(-0.05,1.7,0.112),scale=(0.03,0.025,0.02)),
+    part("EyeRight","Sphere","eye",(0.05,1.7,0.112),scale=(0.03,0.025,0.02)),
+    part("Cap","Cylinder","uniform_dark",(0,1.8,0),scale=(0.27,0.05,0.28)),
+    part("Crown","Cylinder","uniform_dark",(0,1.84,0.01),scale=(0.3,0.02,0.32)),
+    part("Visor","Cube","belt",(0,1.77,0.15),rot=(-12,0,0),scale=(0.22,0.015,0.1)),
+    part("CapBadge","Cube","badge",(0,1.82,0.15),scale=(0.04,0.035,0.01)),
+    arm("Arm",SHOULDER,True),arm("ArmLeft",SHOULDER_LEFT,False),leg("LegLeft",-0.12),leg("LegRight",0.12)])
 guard_layer=layer("Base",1,[state("Idle","GuardRest"),state("Run","GuardRun"),state("Strike","GuardStrike")],
     [go("*","Strike",0.05,"atk"),go("Idle","Run",0.15,"run"),go("Run","Idle",0.2,"run","IfNot"),
      go("Strike","Run",0.1,"run",exit=1),go("Strike","Idle",0.1,"run","IfNot",exit=1)])
@@ -232,13 +387,7 @@ objs.append(obj("farmer",pos=(8.5,FLOOR,5.5),rot=(0,270,0),comps=[box((0.6,1.8,0
     {"type":"Farmer","fields":{"ani":ref("farmer","Animator"),"paper":ref("farmer/卷纸"),
         "target":ref("farmer/Target","Transform"),
         "Paths":[ref("GuardRoute/Post","Transform"),ref("GuardRoute/WayPoint","Transform"),ref("GuardRoute/Door","Transform")]}}],
-    children=[obj("Figure",children=[
-                  obj("Body",pos=(0,0.75,0),scale=(0.55,0.75,0.35),comps=shape("Capsule","uniform")),
-                  obj("Head",pos=(0,1.63,0),scale=(0.26,0.26,0.26),comps=shape("Sphere","skin")),
-                  obj("Cap",pos=(0,1.77,0.02),scale=(0.3,0.04,0.32),comps=shape("Cylinder","uniform_dark")),
-                  obj("Arm",pos=SHOULDER,children=[
-                      obj("Sleeve",pos=(0,-0.25,0),scale=(0.11,0.25,0.11),comps=shape("Capsule","uniform")),
-                      obj("Baton",pos=(0,-0.5,0.15),rot=(90,0,0),scale=(0.04,0.2,0.04),comps=shape("Cylinder","baton"))])]),
+    children=[figure,
               obj("Target",pos=(0,1.2,0.1)),
               obj("卷纸",pos=(0.2,1.0,0.33),rot=(0,0,90),active=False,scale=(0.1,0.06,0.1),
                   comps=shape("Cylinder","paper")+[box((1,2,1))])]))
@@ -264,7 +413,11 @@ hand=obj("Hand",pos=(0.3,-0.35,0.5),comps=[anim([("hollow","Trigger"),("take","T
         "hollowPos":ref("Player/Camera/HollowPos","Transform"),"takePos":ref("Player/Camera/TakePos","Transform"),
         "shovels":[ref(G+"Shovel%d"%i) for i in range(4)]}}],
       children=[obj("Grip",children=[
-                obj("Skin",active=False,scale=(0.08,0.08,0.2),comps=shape("Capsule","skin")),
+                obj("Skin",active=False,children=[
+                    part("Sleeve","Cylinder","sleeve",(0,-0.03,-0.12),(80,0,0),(0.1,0.12,0.1)),
+                    part("Palm","Cube","skin",(0,0,0.06),scale=(0.1,0.03,0.11))]+
+                    [part("Finger%d"%i,"Capsule","skin",(-0.036+0.024*i,0.008,0.15),(70,0,0),(0.021,0.035,0.021)) for i in range(4)]+
+                    [part("Thumb","Capsule","skin",(0.06,0.012,0.07),(70,-40,0),(0.024,0.032,0.024))]),
                 obj("Mound",active=False,pos=(0,0.05,0.1),scale=(0.15,0.08,0.15),comps=shape("Sphere","pile"))]+shovels)])
 player=obj("Player",pos=(0.5,FLOOR,2.8),rot=(0,180,0),comps=[
     {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0}},

@@ -14,6 +14,10 @@ namespace engine {
 
 class Material : public ScriptableObject {
  public:
+  // A float a surface material may set: its texture repeats this many times a metre of world
+  // space instead of following the mesh's uvs (see DrawList's batches).
+  static constexpr std::string_view kWorldUvScale = "_WorldUvScale";
+
   std::string shader = "Standard";
   Color color;
   Ref<Texture2D> mainTexture;

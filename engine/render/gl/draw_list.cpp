@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_state.h"
@@ -25,7 +26,7 @@ Vec3 Rgb(const Color& c) {
 }
 
 struct Gatherer {
-  using Key = std::tuple<const Mesh*, const Texture2D*, bool>;
+  using Key = std::tuple<const Mesh*, const Texture2D*, bool, float>;
 
   DrawList& out;
   const GameObject* highlighted;
@@ -71,17 +72,19 @@ struct Gatherer {
     const Material* mat = r.material.get();
     const Texture2D* tex = mat != nullptr ? mat->mainTexture.get() : nullptr;
     const bool unlit = r.unlit || (mat != nullptr && mat->shader.starts_with("Unlit"));
+    const float worldUv =
+        tex != nullptr ? std::max(mat->GetFloat(Material::kWorldUvScale), 0.0f) : 0.0f;
     const Color c = r.surfaceColor();
     InstanceData inst{go.transform()->localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a),
                       lit ? 1.0f : 0.0f};
     ++out.objectCount;
     if (c.a < 1.0f) {
-      out.transparent.push_back(MeshBatch{mesh, tex, unlit, {inst}});
+      out.transparent.push_back(MeshBatch{mesh, tex, unlit, worldUv, {inst}});
       return;
     }
-    const Key key{mesh, tex, unlit};
+    const Key key{mesh, tex, unlit, worldUv};
     auto [it, made] = batchIndex.try_emplace(key, out.opaque.size());
-    if (made) out.opaque.push_back(MeshBatch{mesh, tex, unlit, {}});
+    if (made) out.opaque.push_back(MeshBatch{mesh, tex, unlit, worldUv, {}});
     out.opaque[it->second].instances.push_back(inst);
   }
 

@@ -3,8 +3,8 @@
 // into instanced batches and the live particles.
 //
 // Batches: every active object with a mesh and an enabled MeshRenderer joins the batch of its
-// mesh, texture and lighting (lit or unlit); colour and highlight travel per instance, so the
-// 576 floor blocks are one batch whatever their tints. Surfaces with alpha below 1 are drawn one by
+// mesh, texture, texture mapping and lighting (lit or unlit); colour and highlight travel per
+// instance, so the 576 floor blocks are one batch whatever their tints. Surfaces with alpha below 1 are drawn one by
 // one after the opaque ones, farthest first.
 #pragma once
 
@@ -29,6 +29,9 @@ struct MeshBatch {
   const Mesh* mesh = nullptr;
   const Texture2D* texture = nullptr;  // none: plain colour
   bool unlit = false;
+  // Texture repeats per metre of world space, laid on each face from the axis it faces most
+  // (walls, floors and the blocks tile seamlessly whatever their scale); 0: the mesh's own uvs.
+  float worldUvScale = 0.0f;
   std::vector<InstanceData> instances;
 };
 

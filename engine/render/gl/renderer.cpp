@@ -201,6 +201,7 @@ struct Renderer::Impl {
                             reinterpret_cast<const void*>(base + 20 * sizeof(float)));
       glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
       glUniform1i(p.Uniform("uUnlit"), b.unlit ? 1 : 0);
+      glUniform1f(p.Uniform("uWorldUvScale"), b.worldUvScale);
       const auto count = static_cast<GLsizei>(b.instances.size());
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
       first += b.instances.size();

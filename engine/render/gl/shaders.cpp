@@ -14,6 +14,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in float iHighlight;
 
 uniform mat4 uViewProjection;
+uniform float uWorldUvScale;
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
@@ -31,6 +32,12 @@ void main() {
   vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
   vWorldPosition = world.xyz;
   vUv = aUv;
+  if (uWorldUvScale > 0.0) {
+    // World-space mapping: the face's plane by the axis its normal leans to most.
+    vec3 a = abs(vNormal);
+    vec3 w = world.xyz * uWorldUvScale;
+    vUv = (a.x >= a.y && a.x >= a.z) ? w.zy : ((a.y >= a.z) ? w.xz : w.xy);
+  }
   vColor = iColor;
   vHighlight = iHighlight;
   gl_Position = uViewProjection * world;
