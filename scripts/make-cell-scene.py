@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 # Writes the cell scene and its templates (content/scenes/cell.scene.json, content/resources/Cell/).
-# The layout numbers live here in one place: change them here and run this script again.
-import json, os
+# The layout numbers live here in one place: change them here and run this script again. It also
+# writes the cell's surface materials (content/resources/Materials/Cell/). --out DIR writes the
+# same files under DIR/content instead.
+import json, os, sys
 OUT=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content')
+if sys.argv[1:2]==['--out'] and len(sys.argv)==3: OUT=os.path.join(sys.argv[2],'content')
+elif len(sys.argv)>1: sys.exit("usage: make-cell-scene.py [--out DIR]")
+os.makedirs(os.path.join(OUT,'scenes'),exist_ok=True)
 def v(*a): return [round(x,4) for x in a]
 def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None):
     o={"name":name}
@@ -69,7 +74,7 @@ T=0.2
 PAINT={"cord":"#1e1e1e","bulb":"#fff1c4","lighter":"#b8302a","carrot":"#e2761f","leaf":"#4f8a32",
        "bottle":"#1f5c34","label":"#d8cfa8","cork":"#8a6a44","leather":"#3b2a1f","sole":"#1a1614",
        "lace":"#d9d4c8","duck":"#f2c84b","beak":"#e8892a","eye":"#101010","silver":"#c9c9c9",
-       "uniform":"#2b3d63","uniform_dark":"#1c2744","belt":"#17130f","badge":"#d9b64a","skin":"#d6a27a",
+       "uniform":"#2b3d63","uniform_dark":"#1c2744","belt":"#17130f","badge":"#d9b64a","skin":"#c99a78",
        "boot":"#141210","baton":"#1b1b1b","paper":"#f7f7f5","sky":"#0d1830","blanket":"#5b5f58",
        "pillow":"#d8d6cc","sleeve":"#b8612e","grip_black":"#1d1b19","blade_gold":"#e6c65a",
        "water":"#3c4a52","basin":"#9aa3a6"}
@@ -174,10 +179,11 @@ for it in ITEMS:
 # carries its own), or an open palm under the handful of dirt (Skin)
 def fist(z):
     return obj("Fist",pos=(0,0,z),children=[
-        part("Sleeve","Cylinder","sleeve",(0.01,-0.02,-0.17),(80,0,0),(0.085,0.12,0.085)),
-        part("Palm","Cube","skin",(0.03,0,0),scale=(0.05,0.075,0.09))]+
-        [part("Finger%d"%i,"Capsule","skin",(-0.005,0.028,-0.03+0.022*i),(0,0,90),(0.02,0.03,0.02)) for i in range(4)]+
-        [part("Thumb","Capsule","skin",(0.0,-0.03,0.035),(0,30,90),(0.022,0.03,0.022))])
+        part("Sleeve","Cylinder","sleeve",(0.03,-0.03,-0.16),(80,0,0),(0.075,0.1,0.075)),
+        part("Cuff","Cylinder","skin",(0.03,-0.02,-0.06),(80,0,0),(0.055,0.02,0.055)),
+        part("Palm","Cube","skin",(0.028,0,0),scale=(0.03,0.07,0.085))]+
+        [part("Finger%d"%i,"Capsule","skin",(0.0,0.02,-0.03+0.02*i),(0,0,70),(0.019,0.024,0.019)) for i in range(4)]+
+        [part("Thumb","Capsule","skin",(-0.005,-0.024,0.03),(0,20,100),(0.02,0.026,0.02))])
 # the catalogue's shovels, each better: a longer, brighter metal blade; a socket, then a collar
 # and a grip on the better ones: (blade material, blade width, length, tip, grip)
 SHOVELS=[("rust",0.15,0.17,False,None),("iron",0.17,0.21,False,"T"),

@@ -246,7 +246,7 @@ def earth(size=256):
     """Packed earth with stones, 2 m a repeat: the blocks, the pit and the dug pile."""
     soil = fbm(size, 8, 5, 61)
     clod = value_grid(size, 64, 62)
-    stones = scatter(70, size, 63, 2.5, 11)
+    stones = scatter(48, size, 63, 2.0, 9)
 
     def colour(x, y):
         s = soil[y][x]
@@ -260,10 +260,10 @@ def earth(size=256):
             if d < 1:
                 # lit from above: lighter at the top of the stone, a dark rim
                 top = ((y - sy + size / 2) % size - size / 2) / ry
-                g0 = 95 + 70 * shade - 35 * top - 30 * d
-                return (g0, g0 * 0.96, g0 * 0.9)
-            if d < 1.5:
-                r, g, b = r * 0.7, g * 0.7, b * 0.7  # the hollow around it
+                g0 = 62 + 40 * shade - 22 * top - 18 * d
+                return (g0 * 1.02, g0 * 0.96, g0 * 0.88)
+            if d < 1.4:
+                r, g, b = r * 0.78, g * 0.78, b * 0.78  # the hollow around it
         return (r, g, b)
 
     return picture(size, colour)

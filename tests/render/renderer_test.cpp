@@ -317,5 +317,32 @@ TEST_F(RendererTest, TexturesShowUprightAndFollowTheirChanges) {
   EXPECT_TRUE(mostly(At(kWidth / 2, kHeight / 2 - 30), 1)) << Show(At(160, 60));
 }
 
+// Walls and floors are unit cubes scaled to size: with _WorldUvScale their texture keeps its size
+// in metres whatever the scale, where the mesh's uvs would stretch it over the whole face.
+TEST_F(RendererTest, WorldSpaceTexturesRepeatPerMetreWhateverTheScale) {
+  AddCamera({0, 0, -2});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  engine::Texture2D tex(2, 1);
+  tex.SetPixel(0, 0, Color{1, 0, 0, 1});
+  tex.SetPixel(1, 0, Color{0, 0, 1, 1});
+  tex.MarkChanged();
+  engine::Material mat;
+  mat.mainTexture = &tex;
+  mat.SetFloat(engine::Material::kWorldUvScale, 1.0f);  // a red and a blue half-metre stripe
+  auto* quad = AddShape(PrimitiveType::Quad, {0, 0, 0}, {2, 2, 1}, Color::White());
+  quad->material = &mat;
+  quad->unlit = true;
+  Draw();
+  // The quad spans x -1..1 (160 pixels over 4.1 m at this distance): stripes at -0.75, -0.25,
+  // 0.25 and 0.75 m alternate.
+  const int xs[] = {101, 140, 180, 218};
+  for (int i = 0; i < 4; ++i) {
+    const Rgb c = At(xs[i], kHeight / 2);
+    const bool red = i % 2 == 0;
+    EXPECT_GT(red ? c[0] : c[2], 170) << "stripe " << i << " " << Show(c);
+    EXPECT_LT(red ? c[2] : c[0], 80) << "stripe " << i << " " << Show(c);
+  }
+}
+
 }  // namespace
 }  // namespace render_testing

@@ -43,8 +43,8 @@ class WindowTest : public ::testing::Test {
     session.reset();
   }
 
-  // (Re)opens with `w`, with the fixture's size, a hidden window, no sound and no vsync.
-  void Open(WindowSettings w) {
+  // (Re)opens with `w`, at the fixture's size unless told, a hidden window, no sound and no vsync.
+  void Open(WindowSettings w, int width = kWidth, int height = kHeight) {
     if (!HasDisplay()) GTEST_SKIP() << "no display: run this suite under xvfb-run -a";
     window.reset();
     session.reset();
@@ -53,8 +53,8 @@ class WindowTest : public ::testing::Test {
     s.inMemorySave = true;
     s.seed = 1;
     session = std::make_unique<GameSession>(s);
-    w.width = kWidth;
-    w.height = kHeight;
+    w.width = width;
+    w.height = height;
     w.hidden = true;
     w.vsync = false;
     w.sound = false;

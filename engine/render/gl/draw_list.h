@@ -4,8 +4,8 @@
 //
 // Batches: every active object with a mesh and an enabled MeshRenderer joins the batch of its
 // mesh, texture, texture mapping and lighting (lit or unlit); colour and highlight travel per
-// instance, so the 576 floor blocks are one batch whatever their tints. Surfaces with alpha below 1 are drawn one by
-// one after the opaque ones, farthest first.
+// instance, so the 576 floor blocks are one batch whatever their tints. Surfaces with alpha below 1
+// are drawn one by one after the opaque ones, farthest first.
 #pragma once
 
 #include <cstdint>
