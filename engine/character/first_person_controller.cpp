@@ -32,6 +32,12 @@ constexpr float kTouchDepth = 2e-3f;
 constexpr float kSearchStep = 0.05f;
 constexpr float kWorldBelowDistance = 50.0f;
 
+std::string Metres(float m) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(m));
+  return buf;
+}
+
 std::string Where(const Vec3& p) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(p.x),
@@ -370,8 +376,7 @@ FirstPersonController::Recovery FirstPersonController::Recover(Vec3& feet) {
     const GameObject* in = contacts.front().collider->gameObject();
     Log::Warning("FirstPersonController: " + gameObject()->name() + " is stuck in " +
                  (in != nullptr ? in->name() : std::string("a collider")) + " at " + Where(feet) +
-                 ", with no free spot within " + std::to_string(kRecoveryReach) +
-                 " m; it stays there");
+                 ", with no free spot within " + Metres(kRecoveryReach) + " m; it stays there");
   }
   stuck_ = true;
   return Recovery::Stuck;
@@ -392,32 +397,43 @@ bool FirstPersonController::FloorUnder(const Vec3& from, float depth, Vec3& feet
 }
 
 bool FirstPersonController::PlaceOnFloor(const Vec3& near, float reach) {
-  const float rise = std::max(reach, StepHeight);
-  for (float r = 0.0f; r <= reach + 1e-4f; r += kSearchStep) {
+  // Ring by ring outwards; in each column the lowest free start above the spot drops onto the
+  // floor nearest under it. The nearest landing overall wins (a floor beside a table, not the
+  // table's top), so the search ends once the rings are farther out than the best so far.
+  bool found = false;
+  Vec3 best(0.0f);
+  float best_cost = std::numeric_limits<float>::infinity();
+  for (float r = 0.0f; r <= reach + 1e-4f && r < best_cost; r += kSearchStep) {
     const int headings = r > 0.0f ? 16 : 1;
     for (int i = 0; i < headings; ++i) {
       const float a = glm::radians(360.0f * static_cast<float>(i) / static_cast<float>(headings));
       const Vec3 column = near + Vec3(std::sin(a), 0.0f, std::cos(a)) * r;
-      // From a little above the spot down to `reach` below it; the highest free start first.
-      for (float up = rise; up >= 0.0f; up -= kSearchStep) {
+      for (float up = 0.0f; up <= reach + 1e-4f; up += kSearchStep) {
         Vec3 feet;
         if (!FloorUnder(column + vec3::up * up, up + reach, feet)) continue;
-        transform()->SetPosition(feet);
-        vertical_speed_ = 0.0f;
-        grounded_ = true;
-        stuck_ = false;
-        last_ground_ = feet;
-        return true;
+        const float cost = glm::length(feet - near);
+        if (cost < best_cost) {
+          best_cost = cost;
+          best = feet;
+          found = true;
+        }
+        break;
       }
     }
   }
-  return false;
+  if (!found) return false;
+  transform()->SetPosition(best);
+  vertical_speed_ = 0.0f;
+  grounded_ = true;
+  stuck_ = false;
+  last_ground_ = best;
+  return true;
 }
 
 // Fallen below the scene's lowest height: back where it last stood, or where it started.
 void FirstPersonController::PutBack(const Vec3& fell) {
   Log::Warning("FirstPersonController: " + gameObject()->name() + " fell below the lowest height " +
-               std::to_string(LowestHeight) + " at " + Where(fell) + "; put back at " +
+               Metres(LowestHeight) + " at " + Where(fell) + "; put back at " +
                Where(last_ground_));
   transform()->SetPosition(last_ground_);
   vertical_speed_ = 0.0f;
