@@ -84,10 +84,7 @@ TEST_F(ScenarioRunnerTest, ScriptErrorsExitWithTwo) {
 // `teleport` and `approach` put the player on free floor: beside the toilet when asked into it,
 // and a clear error naming the place where there is none.
 TEST_F(ScenarioRunnerTest, TeleportLandsOnFreeFloorOrNamesThePlace) {
-  const std::string cell =
-      "seed 3\nhost market CN\nboot\nwhile scene != \"home\"\nend\n"
-      "while /ADManager/Canvas_AD/Image.active == true\nend\n"
-      "click /Canvas/MainPanel/StartBtn\nwhile scene != \"cell\"\nend\n";
+  const std::string cell = "seed 3\nopen cell\n";
   const std::string into = Write("into.scn", cell +
                                                  "teleport 2.5 -0.24 -2.95\n"  // the toilet
                                                  "expect @Player.x > 1.8\n"
@@ -100,7 +97,7 @@ TEST_F(ScenarioRunnerTest, TeleportLandsOnFreeFloorOrNamesThePlace) {
   const std::string nowhere = Write("nowhere.scn", cell + "teleport 100 -0.24 100\n");
   const test_support::RunResult bad = Scenario(nowhere, home);
   EXPECT_EQ(bad.exit_code, 2) << bad.output;
-  EXPECT_NE(bad.output.find(nowhere + ":11: there is no free floor near 100 -0.24 100"),
+  EXPECT_NE(bad.output.find(nowhere + ":3: there is no free floor near 100 -0.24 100"),
             std::string::npos)
       << bad.output;
 }
