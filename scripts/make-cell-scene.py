@@ -69,6 +69,7 @@ WX0,WX1,WY0,WY1=0.7,1.4,1.85,2.35                 # the barred window in the bac
 PAINT_H=1.15                                      # the walls' painted lower band
 KX0,KX1,KZ1=-4.0,10.0,6.6                         # corridor beyond the door
 T=0.2
+LOWEST=-9.5          # a little under the shaft's bottom (-9.2): below it the player is put back
 
 # the look: surface colours by material, the lights and the scene's ambient
 PAINT={"cord":"#1e1e1e","bulb":"#fff1c4","lighter":"#b8302a","carrot":"#e2761f","leaf":"#4f8a32",
@@ -426,7 +427,7 @@ hand=obj("Hand",pos=(0.3,-0.35,0.5),comps=[anim([("hollow","Trigger"),("take","T
                     [part("Thumb","Capsule","skin",(0.06,0.012,0.07),(70,-40,0),(0.024,0.032,0.024))]),
                 obj("Mound",active=False,pos=(0,0.05,0.1),scale=(0.15,0.08,0.15),comps=shape("Sphere","pile"))]+shovels)])
 player=obj("Player",pos=(0.5,FLOOR,2.8),rot=(0,180,0),comps=[
-    {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0}},
+    {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0,"LowestHeight":LOWEST}},
     {"type":"H_Player","fields":{"hand":ref("Player/Camera/Hand","Hand"),"isFlip":True,
         "firstPer":ref("Player","FirstPersonController")}}],
     children=[obj("Camera",pos=(0,1.6,0),comps=[{"type":"Camera","fields":{"isMain":True,"fieldOfView":60,"nearClipPlane":0.2,"farClipPlane":100}},
