@@ -74,7 +74,7 @@ LOWEST=-9.5          # a little under the shaft's bottom (-9.2): below it the pl
 # the look: surface colours by material, the lights and the scene's ambient
 PAINT={"cord":"#1e1e1e","bulb":"#fff1c4","lighter":"#b8302a","carrot":"#e2761f","leaf":"#4f8a32",
        "bottle":"#1f5c34","label":"#d8cfa8","cork":"#8a6a44","leather":"#3b2a1f","sole":"#1a1614",
-       "lace":"#d9d4c8","duck":"#f2c84b","beak":"#e8892a","eye":"#101010","silver":"#c9c9c9",
+       "lace":"#a08a6a","duck":"#f2c84b","beak":"#e8892a","eye":"#101010","silver":"#c9c9c9",
        "uniform":"#2b3d63","uniform_dark":"#1c2744","belt":"#17130f","badge":"#d9b64a","skin":"#c99a78",
        "boot":"#141210","baton":"#1b1b1b","paper":"#f7f7f5","sky":"#0d1830","blanket":"#5b5f58",
        "pillow":"#d8d6cc","sleeve":"#b8612e","grip_black":"#1d1b19","blade_gold":"#e6c65a",
@@ -83,8 +83,8 @@ PAINT={"cord":"#1e1e1e","bulb":"#fff1c4","lighter":"#b8302a","carrot":"#e2761f",
 # repeats per metre of world space (walls, floors and blocks tile across objects) or 0 for the
 # mesh's own uvs (small parts)
 MATS={"concrete":("concrete","#b4b0a8",0.5),"ceiling":("concrete","#8e8c86",0.5),
-      "corridor":("concrete","#8c8c88",0.5),"wall":("blocks","#d2cfc4",1.25),
-      "wall_paint":("blocks","#6f8a72",1.25),"corridor_wall":("blocks","#9aa2a8",1.25),
+      "corridor":("concrete","#8c8c88",0.5),"wall":("blocks","#d2cfc4",0.625),
+      "wall_paint":("blocks","#6f8a72",0.625),"corridor_wall":("blocks","#9aa2a8",0.625),
       "earth":("earth","#ffffff",0.5),"pit":("earth","#a89a8a",0.5),"rock":("earth","#8a8886",0.5),
       "pile":("earth","#d0c4b4",0),"plank":("wood","#c8b090",0),"wood":("wood","#ffffff",0),
       "wood_dark":("wood","#8a7060",0),"handle":("wood","#e0c8a0",0),"handle_dark":("wood","#806050",0),
@@ -159,12 +159,13 @@ ITEMS=[("lighter","打火机",[part("Body","Cube","lighter",(0,0.075,0),scale=(0
                                part("Label","Cylinder","label",(0,0.14,0),scale=(0.104,0.05,0.104))],(0.12,0.42,0.12),0.21),
        ("shoes","鞋子",[obj(side,pos=(x,0,0),children=[
                            part("Sole","Cube","sole",(0,0.012,0),scale=(0.1,0.025,0.29)),
-                           part("Heel","Cube","leather",(0,0.06,-0.07),scale=(0.095,0.08,0.14)),
-                           part("Toe","Sphere","leather",(0,0.04,0.07),scale=(0.095,0.06,0.16)),
-                           part("Lace","Cube","lace",(0,0.085,0.01),(-20,0,0),(0.05,0.008,0.07))])
+                           part("Heel","Cube","leather",(0,0.055,-0.07),scale=(0.095,0.07,0.14)),
+                           part("Opening","Cylinder","sole",(0,0.09,-0.08),scale=(0.07,0.002,0.09)),
+                           part("Toe","Sphere","leather",(0,0.035,0.06),scale=(0.095,0.055,0.17)),
+                           part("Lace","Cube","lace",(0,0.07,0.02),(-25,0,0),(0.03,0.006,0.06))])
                         for side,x in (("Left",-0.065),("Right",0.065))],(0.25,0.12,0.3),0.05),
        ("duck","鸭子",[part("Body","Sphere","duck",(0,0.07,0),scale=(0.17,0.13,0.22)),
-                       part("Tail","Cone","duck",(0,0.11,-0.1),(-60,0,0),(0.08,0.08,0.06)),
+                       part("Tail","Cone","duck",(0,0.1,-0.085),(-55,0,0),(0.07,0.07,0.045)),
                        part("Head","Sphere","duck",(0,0.18,0.08),scale=(0.1,0.1,0.1)),
                        part("Beak","Cube","beak",(0,0.17,0.14),scale=(0.05,0.018,0.05)),
                        part("EyeLeft","Sphere","eye",(-0.035,0.2,0.115),scale=(0.018,0.018,0.018)),
@@ -280,7 +281,7 @@ sink=obj("Sink",pos=(2.78,FLOOR,-1.75),children=[
     part("Spout","Cube","steel",(0.1,0.98,0),scale=(0.12,0.02,0.025)),
     part("Mirror","Cube","steel_bright",(0.215,1.45,0),scale=(0.01,0.4,0.32))])
 # the bunk bed against the west wall at the back: steel posts and frames, two mattresses
-BX0,BX1,BZ0,BZ1=-2.97,-2.25,-3.45,-1.45
+BX0,BX1,BZ0,BZ1=-2.97,-2.3,-3.45,-1.45
 def bunk_level(name,y):
     return obj(name,pos=((BX0+BX1)/2,y,(BZ0+BZ1)/2),children=[
         part("Frame","Cube","bars",scale=(BX1-BX0,0.05,BZ1-BZ0)),

@@ -28,17 +28,19 @@ def hash01(x, y, seed):
     return ((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0
 
 
-def value_grid(size, cells, seed):
-    """Smooth value noise over size x size pixels from a cells x cells lattice that wraps."""
-    lat = [[hash01(i, j, seed) for i in range(cells)] for j in range(cells)]
-    step = cells / size
+def value_grid(size, cells, seed, rows=None):
+    """Smooth value noise over size x size pixels from a lattice that wraps: cells across and
+    `rows` (as many unless told) down."""
+    rows = rows or cells
+    lat = [[hash01(i, j, seed) for i in range(cells)] for j in range(rows)]
+    step, ystep = cells / size, rows / size
     out = []
     for y in range(size):
-        fy = y * step
+        fy = y * ystep
         j0 = int(fy)
         ty = fy - j0
         ty = ty * ty * (3 - 2 * ty)
-        r0, r1 = lat[j0 % cells], lat[(j0 + 1) % cells]
+        r0, r1 = lat[j0 % rows], lat[(j0 + 1) % rows]
         row = []
         for x in range(size):
             fx = x * step
@@ -54,13 +56,14 @@ def value_grid(size, cells, seed):
     return out
 
 
-def fbm(size, cells, octaves, seed, gain=0.5):
-    """Octaves of value noise, each twice as fine; values about 0..1."""
+def fbm(size, cells, octaves, seed, gain=0.5, rows=None):
+    """Octaves of value noise, each twice as fine; values about 0..1. `rows`: lattice rows of the
+    first octave when they differ from its cells (streaks)."""
     total = [[0.0] * size for _ in range(size)]
     amp, norm = 1.0, 0.0
     for o in range(octaves):
         c = min(cells << o, size)
-        g = value_grid(size, c, seed + 101 * o)
+        g = value_grid(size, c, seed + 101 * o, min((rows or cells) << o, size))
         for y in range(size):
             ty, gy = total[y], g[y]
             for x in range(size):
@@ -134,14 +137,16 @@ def concrete(size=256):
     return picture(size, colour)
 
 
-def blocks(size=256):
-    """A wall of painted concrete blocks, 2 across and 4 high a repeat (0.4 x 0.2 m each at 1.25
-    repeats a metre), rows staggered; recessed mortar, chipped paint, grime in the pores. Light
-    and nearly grey: the wall's materials tint it (two-tone paint)."""
-    bw, bh = size // 2, size // 4
-    pores = fbm(size, 32, 3, 21)
-    chips = fbm(size, 8, 4, 22)
-    shade = [[hash01(i, j, 23) for i in range(2)] for j in range(4)]
+def blocks(size=512):
+    """A wall of painted concrete blocks, 4 across and 8 high a repeat (0.4 x 0.2 m each at 0.625
+    repeats a metre), rows staggered; recessed mortar, chipped paint, grime in the pores and
+    water stains running down. Light and nearly grey: the wall's materials tint it (two-tone
+    paint)."""
+    bw, bh = size // 4, size // 8
+    pores = fbm(size, 64, 3, 21)
+    chips = fbm(size, 16, 4, 22)
+    stain = fbm(size, 8, 3, 24, rows=2)  # long down the wall, narrow across
+    shade = [[hash01(i, j, 23) for i in range(4)] for j in range(8)]
 
     def colour(x, y):
         row = y // bh
@@ -152,13 +157,14 @@ def blocks(size=256):
         v = 208 + 14 * (shade[row][col] - 0.5) + 26 * (pores[y][x] - 0.5)
         if pores[y][x] > 0.68:
             v -= 30  # a pore the paint did not fill
-        if chips[y][x] > 0.74:
+        if chips[y][x] > 0.76:
             v -= 48  # bare block where the paint chipped
         if edge < 3:
             v = 120 + 20 * pores[y][x]  # mortar
         elif edge < 5:
             v *= 0.86  # the block's rounded edge in shadow
-        return (v, v, v * 0.97)
+        k = max(0.0, stain[y][x] - 0.56) * 1.6  # a stain where water ran down
+        return (v * (1 - 0.5 * k), v * (1 - 0.52 * k), v * (1 - 0.6 * k))
 
     return picture(size, colour)
 

@@ -343,6 +343,8 @@ TEST_F(CellSceneTest, AnimatedPartsMoveOnTheirOrderAndComeBackToRest) {
        0.6f},
       {"guard runs", "farmer/Figure", [&] { guard->SetBool("run", true); },
        [&] { guard->SetBool("run", false); }, 1.0f, 0.4f},
+      {"guard's legs swing as he runs", "farmer/Figure/LegLeft",
+       [&] { guard->SetBool("run", true); }, [&] { guard->SetBool("run", false); }, 1.0f, 0.4f},
       {"guard strikes", "farmer/Figure/Arm", [&] { guard->SetTrigger("atk"); }, {}, 0.6f, 0.8f},
   };
   for (const Move& m : moves) {

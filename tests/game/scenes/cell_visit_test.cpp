@@ -121,13 +121,14 @@ class CellVisitTest : public cell_test::CellFixture {
     EXPECT_TRUE(Player()->hand->shovels[0]->activeSelf());  // the shovel is back in the hand
   }
 
-  // From the west side of the cell, the rolled rug (at the far edge of the grid) laid flat.
+  // From the west side of the grid, beside the bunk bed, the rolled rug (at the far edge of the
+  // grid) laid flat.
   void LayRugFlat() {
-    ASSERT_TRUE(WalkVia({{-1.3f, 0.8f}, {-2.55f, 0.8f}, {-2.55f, -2.0f}}));
-    ASSERT_TRUE(Focuses({-2.0f, kFloorY + 0.15f, -3.15f}, Rug()));
+    ASSERT_TRUE(WalkVia({{-1.3f, 0.8f}, {-1.9f, 0.8f}, {-1.9f, -2.0f}}));
+    ASSERT_TRUE(Focuses({-1.6f, kFloorY + 0.15f, -3.15f}, Rug()));
     ASSERT_TRUE(Click("Canvas/Interaction"));
     EXPECT_TRUE(Player()->isFlip);
-    ASSERT_TRUE(WalkVia({{-2.55f, 0.8f}, {-1.3f, 0.8f}}));
+    ASSERT_TRUE(WalkVia({{-1.9f, 0.8f}, {-1.3f, 0.8f}}));
   }
 
   // Walks up to the bars, inside the cell.
