@@ -53,12 +53,16 @@ void RegisterEngineTypes() {
     f("color", &Light::color);
     f("intensity", &Light::intensity);
     f("range", &Light::range);
+    f("shadows", &Light::shadows);
+    f("shadowAngle", &Light::shadowAngle);
   });
   r.Register<RenderSettings>("RenderSettings", [](auto& f) {
     f("ambientLight", &RenderSettings::ambientLight);
     f("background", &RenderSettings::background);
     f("fog", &RenderSettings::fog);
     f("fogColor", &RenderSettings::fogColor);
+    f("groundHeight", &RenderSettings::groundHeight);
+    f("depthDarkening", &RenderSettings::depthDarkening);
     f("fogDensity", &RenderSettings::fogDensity);
   });
 }

@@ -77,7 +77,7 @@ PAINT={"cord":"#1e1e1e","bulb":"#fff1c4","lighter":"#b8302a","carrot":"#e2761f",
        "lace":"#a08a6a","duck":"#f2c84b","beak":"#e8892a","eye":"#101010","silver":"#c9c9c9",
        "uniform":"#2b3d63","uniform_dark":"#1c2744","belt":"#17130f","badge":"#d9b64a","skin":"#c99a78",
        "boot":"#141210","baton":"#1b1b1b","paper":"#f7f7f5","sky":"#0d1830","blanket":"#5b5f58",
-       "pillow":"#d8d6cc","sleeve":"#b8612e","grip_black":"#1d1b19","blade_gold":"#e6c65a",
+       "pillow":"#d8d6cc","sleeve":"#b8612e","grip_black":"#1d1b19",
        "water":"#3c4a52","basin":"#9aa3a6"}
 # textured materials: texture (content/resources/Textures, scripts/make-textures.py), tint, and
 # repeats per metre of world space (walls, floors and blocks tile across objects) or 0 for the
@@ -90,7 +90,8 @@ MATS={"concrete":("concrete","#b4b0a8",0.5),"ceiling":("concrete","#8e8c86",0.5)
       "wood_dark":("wood","#8a7060",0),"handle":("wood","#e0c8a0",0),"handle_dark":("wood","#806050",0),
       "rug":("rug","#ffffff",0),"rug_roll":("rug","#c8b8b0",0),"porcelain":("porcelain","#ffffff",0),
       "mattress":("ticking","#ffffff",0),"bars":("steel","#7c7672",0),"steel":("steel","#b4b8bc",0),
-      "steel_bright":("steel","#e8eef4",0),"iron":("steel","#8a8a8e",0),"rust":("steel","#9a6a54",0),
+      "steel_bright":("steel","#e8eef4",0),"iron":("steel","#6e7073",0),
+      "gold":("steel","#f2d46a",0),
       "shade":("steel","#7c8c7e",0)}
 def write_materials():
     d=os.path.join(OUT,'resources','Materials','Cell'); os.makedirs(d,exist_ok=True)
@@ -107,13 +108,18 @@ write_materials()
 # and corners fall off towards the dark (attenuation (1 - d^2/range^2)^2 times the cosine). The
 # corridor's cooler light is its own; the night light and the ambient only keep the shadows
 # readable.
-LAMP_LIGHT={"type":"Point","color":"#ffcf8a","intensity":1.55,"range":6.8}     # warm, in the bulb
+# The lamp casts the scene's shadow: its Light looks straight down through a wide cone that takes
+# in the floor, the furniture and the door; the ceiling and the tops of the walls lie outside it
+# and are lit without one.
+LAMP_LIGHT={"type":"Point","color":"#ffcf8a","intensity":1.55,"range":6.8,"shadows":True,"shadowAngle":150}
 LAMP_DROP=0.55
 CORRIDOR_LIGHT={"type":"Point","color":"#cfdcff","intensity":1.1,"range":6.5}
 CORRIDOR_LIGHT_POS=(1.5,CEIL-0.3,5.4)
 NIGHT_LIGHT={"type":"Directional","color":"#7f96c0","intensity":0.08}          # dim and cool
 NIGHT_LIGHT_ROT=(55,35,0)
-RENDER={"ambientLight":"#1b1c24","background":"#030304","fog":False}
+# Below the cell floor the light falls off with depth (exp(-0.12 per metre)): the pit darkens
+# as it goes down.
+RENDER={"ambientLight":"#1b1c24","background":"#030304","fog":False,"groundHeight":FLOOR,"depthDarkening":0.12}
 
 # the moves (seconds): the hand's stroke comes down when the dig lands (0.3 s) and is back before
 # the dig lock opens (0.6 s); tipping the dirt out ends when the water runs (0.5 s)
@@ -137,6 +143,13 @@ write('Cell/Block', obj("Block",scale=(0.5,0.5,0.5),comps=shape("Cube","earth")+
       "// One floor block of the dig site (0.5 m cube): five strokes break it, each with a dust burst.")
 
 def part(name,prim,col,pos=None,rot=None,scale=None): return obj(name,pos,rot,scale,comps=shape(prim,col))
+def no_shadow(o):
+    # the first-person hand and what it holds float in front of a camera without a body: they
+    # cast no shadow
+    for c in o.get("components",[]):
+        if c["type"]=="MeshRenderer": c["fields"]["castShadows"]=False
+    for ch in o.get("children",[]): no_shadow(ch)
+    return o
 # the buried objects, each about a hand or two long so a lit corner of one shows in a dug face:
 # (file, name, parts, collider size, collider centre height)
 ITEMS=[("lighter","打火机",[part("Body","Cube","lighter",(0,0.075,0),scale=(0.1,0.15,0.045)),
@@ -183,32 +196,44 @@ def fist(z):
     return obj("Fist",pos=(0,0,z),children=[
         part("Sleeve","Cylinder","sleeve",(0.03,-0.03,-0.16),(80,0,0),(0.075,0.1,0.075)),
         part("Cuff","Cylinder","skin",(0.03,-0.02,-0.06),(80,0,0),(0.055,0.02,0.055)),
-        part("Palm","Cube","skin",(0.028,0,0),scale=(0.03,0.07,0.085))]+
+        part("Palm","Sphere","skin",(0.03,0,0),scale=(0.05,0.075,0.1))]+
         [part("Finger%d"%i,"Capsule","skin",(0.0,0.02,-0.03+0.02*i),(0,0,70),(0.019,0.024,0.019)) for i in range(4)]+
         [part("Thumb","Capsule","skin",(-0.005,-0.024,0.03),(0,20,100),(0.02,0.026,0.02))])
-# the catalogue's shovels, each better: a longer, brighter metal blade; a socket, then a collar
-# and a grip on the better ones: (blade material, blade width, length, tip, grip)
-SHOVELS=[("rust",0.15,0.17,False,None),("iron",0.17,0.21,False,"T"),
-         ("steel_bright",0.19,0.24,True,"D"),("blade_gold",0.21,0.26,True,"D")]
-for i,(metal,w,l,tip,grip) in enumerate(SHOVELS):
+# the catalogue's shovels (wood, iron, steel, gold), each better: a bigger blade of a better
+# metal, a socket, then side rims, a collar, a pointed tip and a grip on the better ones. The
+# wooden one's blade is a board shod with an iron cutting edge. Every blade is metal-coloured,
+# never the HUD buttons' orange. The model is held tilted (Held): the handle runs down and in
+# from the fist, so the blade's face is seen from above rather than edge on.
+# (blade material, edge material, blade width, length, tip, rims, collar, grip)
+SHOVELS=[("plank","iron",0.15,0.17,False,False,False,None),
+         ("iron","iron",0.17,0.2,False,True,False,"T"),
+         ("steel_bright","steel_bright",0.19,0.23,True,True,True,"D"),
+         ("gold","gold",0.21,0.26,True,True,True,"D")]
+HELD=(6,-6,0)      # the whole shovel's tilt in the hand: pitch down, yaw in towards the middle
+BLADE_LIFT=-32       # the blade's own angle to the handle, its face turned up to the eye
+for i,(metal,edge,w,l,tip,rims,collar,grip) in enumerate(SHOVELS):
     handle="handle" if i<2 else "handle_dark"
     z0=0.47   # where the handle meets the blade
+    blade=[part("Plate","Cube",metal,scale=(w,0.014,l)),
+           part("Step","Cube",edge,(0,0.008,-l/2+0.01),scale=(w+0.006,0.022,0.02))]
+    if tip:
+        blade.append(part("Tip","Cube",metal,(0,0,l/2),(0,45,0),(w*0.52,0.014,w*0.52)))
+    else:   # a square blade's cutting edge: a strip of the edge metal
+        blade.append(part("Edge","Cube",edge,(0,0,l/2-0.01),scale=(w+0.004,0.018,0.025)))
+    if rims:
+        blade+=[part("RimLeft","Cube",metal,(-w/2,0.009,0),scale=(0.012,0.02,l*0.92)),
+                part("RimRight","Cube",metal,(w/2,0.009,0),scale=(0.012,0.02,l*0.92))]
     parts=[part("Handle","Cylinder",handle,(0,0,0.2),(90,0,0),(0.032,0.27,0.032)),
-           part("Socket","Cone",metal,(0,0,z0+0.04),(-90,0,0),(0.06,0.1,0.05)),
-           obj("Blade",pos=(0,-0.01,z0+l/2),rot=(12,0,0),children=[
-               part("Plate","Cube",metal,scale=(w,0.012,l)),
-               part("Step","Cube",metal,(0,0.006,-l/2+0.008),scale=(w,0.02,0.016))]+
-               ([part("Tip","Cube",metal,(0,0,l/2),(0,45,0),(w*0.5,0.012,w*0.5))] if tip else [])+
-               ([part("RimLeft","Cube",metal,(-w/2,0.008,0),scale=(0.01,0.018,l*0.9)),
-                 part("RimRight","Cube",metal,(w/2,0.008,0),scale=(0.01,0.018,l*0.9))] if i>=1 else []))]
-    if i>=2: parts.append(part("Collar","Cylinder",metal,(0,0,z0-0.03),(90,0,0),(0.042,0.03,0.042)))
+           part("Socket","Cone",edge,(0,0,z0+0.04),(-90,0,0),(0.06,0.1,0.05)),
+           obj("Blade",pos=(0,-0.01,z0+l/2),rot=(BLADE_LIFT,0,0),children=blade)]
+    if collar: parts.append(part("Collar","Cylinder",metal,(0,0,z0-0.03),(90,0,0),(0.042,0.03,0.042)))
     if grip=="T": parts.append(part("Grip","Cylinder","handle_dark",(0,0,-0.07),(0,0,90),(0.035,0.07,0.035)))
     if grip=="D":
         parts+=[part("GripBar","Cylinder","grip_black",(0,0,-0.16),(0,0,90),(0.035,0.06,0.035)),
                 part("GripLeft","Cube","grip_black",(-0.055,0,-0.11),scale=(0.015,0.02,0.11)),
                 part("GripRight","Cube","grip_black",(0.055,0,-0.11),scale=(0.015,0.02,0.11))]
     parts.append(fist(0.16))
-    write('Cell/Shovels/shovel_%d'%i, obj("Shovel%d"%i,children=parts),
+    write('Cell/Shovels/shovel_%d'%i, no_shadow(obj("Shovel%d"%i,children=[obj("Held",rot=HELD,children=parts)])),
         "// Shovel model %d (%s blade) held in the first-person hand, with the fist around it." % (i,metal))
 
 # ------------------------------------------------------------------ scene
@@ -246,7 +271,8 @@ window=obj("Window",pos=((WX0+WX1)/2,(WY0+WY1)/2,CZ0-T/2),children=[
 ceiling=obj("Ceiling",children=[slab("Slab",CX0-T,CX1+T,CEIL,CEIL+T,CZ0-T,CZ1,"ceiling"),
         # the bulb hangs just under a shallow shade (a cone, apex up; the bulb lights its underside)
         # on a cord up to the ceiling
-        obj("Lamp",pos=(0,CEIL-LAMP_DROP,0.5),comps=[{"type":"Light","fields":LAMP_LIGHT}],children=[
+        obj("Lamp",pos=(0,CEIL-LAMP_DROP,0.5),children=[
+            obj("Light",rot=(90,0,0),comps=[{"type":"Light","fields":LAMP_LIGHT}]),
             obj("Cord",pos=(0,(LAMP_DROP+0.2)/2,0),scale=(0.01,(LAMP_DROP-0.2)/2,0.01),comps=shape("Cylinder","cord")),
             obj("Bulb",scale=(0.12,0.12,0.12),comps=shape("Sphere","bulb",unlit=True)),
             obj("Shade",pos=(0,0.08,0),scale=(0.34,0.12,0.34),comps=shape("Cone","shade"))])])
@@ -415,7 +441,7 @@ hand_layers=[layer("Shovel",1,[state("Idle","HandRest"),state("Dig","HandDig")],
                    [go("Idle","Tip",0.05,"take"),go("Tip","Idle",0.05,exit=1)])]
 G="Player/Camera/Hand/Grip/"
 shovels=[{"template":"Cell/Shovels/shovel_%d"%i,"name":"Shovel%d"%i,"active":False} for i in range(4)]
-hand=obj("Hand",pos=(0.3,-0.35,0.5),comps=[anim([("hollow","Trigger"),("take","Trigger")],hand_layers,hand_clips),
+hand=no_shadow(obj("Hand",pos=(0.3,-0.35,0.5),comps=[anim([("hollow","Trigger"),("take","Trigger")],hand_layers,hand_clips),
       {"type":"Hand","fields":{"skin":ref(G+"Skin"),"Mound":ref(G+"Mound"),
         "handAni":ref("Player/Camera/Hand","Animator"),"camRig":ref("Player/Camera","Camera"),
         "hollowPos":ref("Player/Camera/HollowPos","Transform"),"takePos":ref("Player/Camera/TakePos","Transform"),
@@ -426,7 +452,7 @@ hand=obj("Hand",pos=(0.3,-0.35,0.5),comps=[anim([("hollow","Trigger"),("take","T
                     part("Palm","Cube","skin",(0,0,0.06),scale=(0.1,0.03,0.11))]+
                     [part("Finger%d"%i,"Capsule","skin",(-0.036+0.024*i,0.008,0.15),(70,0,0),(0.021,0.035,0.021)) for i in range(4)]+
                     [part("Thumb","Capsule","skin",(0.06,0.012,0.07),(70,-40,0),(0.024,0.032,0.024))]),
-                obj("Mound",active=False,pos=(0,0.05,0.1),scale=(0.15,0.08,0.15),comps=shape("Sphere","pile"))]+shovels)])
+                obj("Mound",active=False,pos=(0,0.05,0.1),scale=(0.15,0.08,0.15),comps=shape("Sphere","pile"))]+shovels)]))
 player=obj("Player",pos=(0.5,FLOOR,2.8),rot=(0,180,0),comps=[
     {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0,"LowestHeight":LOWEST}},
     {"type":"H_Player","fields":{"hand":ref("Player/Camera/Hand","Hand"),"isFlip":True,

@@ -1,6 +1,9 @@
 // Light: one directional light (the first enabled one counts; it shines along its object's
-// forward, +Z) and any number of point lights (the renderer uses the nearest few). The ambient
-// light of a scene is the `RenderSettings` component's.
+// forward, +Z) and any number of point lights (the renderer uses the nearest few). A point light
+// with `shadows` on casts the scene's shadow (the nearest such light, when there are several): it
+// sees the scene along its object's forward through a cone of `shadowAngle` degrees, and what lies
+// outside the cone is lit without a shadow (a lamp hanging from the ceiling looks down). The
+// ambient light of a scene is the `RenderSettings` component's.
 #pragma once
 
 #include <array>
@@ -29,6 +32,8 @@ class Light : public Behaviour {
   Color color = Color::White();
   float intensity = 1.0f;
   float range = 10.0f;  // point lights: no light beyond this distance
+  bool shadows = false;
+  float shadowAngle = 150.0f;  // degrees, 10 to 170
 };
 
 // Scene-wide look: ambient light, background and fog. The first enabled one on an active object
@@ -40,6 +45,9 @@ class RenderSettings : public Behaviour {
   bool fog = false;
   Color fogColor{0.05f, 0.05f, 0.06f, 1.0f};
   float fogDensity = 0.02f;  // exponential squared
+  // Below groundHeight (metres, world y) the light falls off by exp(-depthDarkening * depth).
+  float groundHeight = 0.0f;
+  float depthDarkening = 0.0f;  // per metre; 0 keeps the light as it is
 };
 
 }  // namespace engine

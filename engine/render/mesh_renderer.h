@@ -14,7 +14,7 @@ class MeshRenderer : public Behaviour {
   Ref<Material> material;        // optional; shared by every renderer that names it
   Color color = Color::White();  // used when there is no material
   bool unlit = false;            // drawn in its colour alone, without lighting (lamps, glow)
-  bool castShadows = true;       // kept for content; the renderer has no shadows yet
+  bool castShadows = true;       // drawn into the main light's shadow map
 
   // The colour the renderer draws: the material's when there is one, else `color`.
   Color surfaceColor() const { return material ? material->color : color; }

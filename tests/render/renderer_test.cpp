@@ -344,5 +344,97 @@ TEST_F(RendererTest, WorldSpaceTexturesRepeatPerMetreWhateverTheScale) {
   }
 }
 
+// The lamp 1 m behind the camera's line shines along +Z at a wall 1.9 m ahead; a box between them
+// casts its shadow to the right of the box (as the camera sees it). Left of the middle the wall is
+// lit. The shadow goes when the map is off, when the box casts none or the lamp has no shadow.
+TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
+  struct Case {
+    const char* what;
+    int mapSize;
+    bool soft;
+    bool boxCasts;
+    bool lampShadows;
+    bool shadowed;
+  };
+  const Case cases[] = {
+      {"soft shadow", 1024, true, true, true, true},
+      {"one tap", 512, false, true, true, true},
+      {"map off (quality)", 0, true, true, true, false},
+      {"box casts none", 1024, true, false, true, false},
+      {"lamp without shadows", 1024, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    WindowSettings w;
+    w.renderer.shadowMapSize = c.mapSize;
+    w.renderer.softShadows = c.soft;
+    Open(w);
+    if (window == nullptr) return;
+    AddCamera({0, 0, -4});
+    AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+    AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
+    AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color::White())->castShadows =
+        c.boxCasts;
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0, 0, -1});
+    auto* l = lamp->AddComponent<engine::Light>();
+    l->intensity = 1.0f;
+    l->range = 10.0f;
+    l->shadows = c.lampShadows;
+    Draw();
+    // The shadow's middle is 1.03 m right of the axis on the wall; the box itself hides up to
+    // 0.87 m. Pixels at 1.2 m right and left.
+    const Rgb shade = At(192, kHeight / 2);
+    const Rgb lit = At(128, kHeight / 2);
+    if (c.shadowed) {
+      EXPECT_LT(shade[0], 40) << c.what << ": " << Show(shade);
+      EXPECT_GT(lit[0], 150) << c.what << ": " << Show(lit);
+    } else {
+      EXPECT_TRUE(Near(shade, lit, 3)) << c.what << ": " << Show(shade) << " " << Show(lit);
+    }
+  }
+}
+
+// The shadow map is drawn again only when a caster or the light moved: a still scene, whatever
+// the camera does, keeps it.
+TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
+  auto* cam = AddCamera({0, 0, -4});
+  AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
+  auto* box = AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color::White());
+  GameObject* lamp = GameObject::Create("Lamp");
+  lamp->transform()->SetPosition({0, 0, -1});
+  lamp->AddComponent<engine::Light>()->shadows = true;
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 1);
+  cam->transform()->SetPosition({0.2f, 0, -4});
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 0) << "only the camera moved";
+  box->transform()->SetPosition({0.6f, 0, 0.4f});
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 1) << "the box moved";
+  lamp->transform()->SetPosition({0, 0.1f, -1});
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 1) << "the lamp moved";
+  box->castShadows = false;
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 1) << "the box stopped casting";
+}
+
+// Below the ground height the light falls off with depth: a wall 4 m down is darker than one at
+// the ground, by exp(-0.25 * 4).
+TEST_F(RendererTest, LightFallsOffBelowTheGround) {
+  AddCamera({0, 0, -4});
+  auto* look = AddLook(kBlue, Color{0.5f, 0.5f, 0.5f, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
+  Draw();
+  const Rgb ground = Center();
+  look->groundHeight = 4.0f;
+  look->depthDarkening = 0.25f;
+  Draw();
+  const Rgb deep = Center();
+  EXPECT_TRUE(Near(ground, {128, 128, 128}, 3)) << Show(ground);
+  EXPECT_TRUE(Near(deep, {47, 47, 47}, 3)) << Show(deep);
+}
+
 }  // namespace
 }  // namespace render_testing

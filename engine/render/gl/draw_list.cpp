@@ -26,7 +26,7 @@ Vec3 Rgb(const Color& c) {
 }
 
 struct Gatherer {
-  using Key = std::tuple<const Mesh*, const Texture2D*, bool, float>;
+  using Key = std::tuple<const Mesh*, const Texture2D*, bool, float, bool>;
 
   DrawList& out;
   const GameObject* highlighted;
@@ -79,12 +79,12 @@ struct Gatherer {
                       lit ? 1.0f : 0.0f};
     ++out.objectCount;
     if (c.a < 1.0f) {
-      out.transparent.push_back(MeshBatch{mesh, tex, unlit, worldUv, {inst}});
+      out.transparent.push_back(MeshBatch{mesh, tex, unlit, worldUv, {inst}, r.castShadows});
       return;
     }
-    const Key key{mesh, tex, unlit, worldUv};
+    const Key key{mesh, tex, unlit, worldUv, r.castShadows};
     auto [it, made] = batchIndex.try_emplace(key, out.opaque.size());
-    if (made) out.opaque.push_back(MeshBatch{mesh, tex, unlit, worldUv, {}});
+    if (made) out.opaque.push_back(MeshBatch{mesh, tex, unlit, worldUv, {}, r.castShadows});
     out.opaque[it->second].instances.push_back(inst);
   }
 
@@ -107,6 +107,8 @@ struct Gatherer {
       out.fog = settings->fog;
       out.fogColor = Rgb(settings->fogColor);
       out.fogDensity = settings->fogDensity;
+      out.groundHeight = settings->groundHeight;
+      out.depthDarkening = std::max(settings->depthDarkening, 0.0f);
     }
     if (directional != nullptr) {
       out.hasDirectional = true;
@@ -120,6 +122,17 @@ struct Gatherer {
     std::stable_sort(points.begin(), points.end(),
                      [&](const Light* a, const Light* b) { return distance(a) < distance(b); });
     for (const Light* l : points) {
+      if (l->shadows && !out.hasMainLight) {
+        const Transform* t = l->transform();
+        out.hasMainLight = true;
+        out.mainLight = MainLightData{t->position(),
+                                      std::max(l->range, 1e-3f),
+                                      Rgb(l->color) * l->intensity,
+                                      glm::normalize(t->forward()),
+                                      glm::normalize(t->up()),
+                                      std::clamp(l->shadowAngle, 10.0f, 170.0f)};
+        continue;
+      }
       if (static_cast<int>(out.pointLights.size()) == DrawList::kMaxPointLights) break;
       out.pointLights.push_back(PointLightData{
           l->transform()->position(), std::max(l->range, 1e-3f), Rgb(l->color) * l->intensity});

@@ -2,10 +2,13 @@
 // main camera, the scene's look (background, ambient light, fog), the lights, the meshes grouped
 // into instanced batches and the live particles.
 //
+// Lights: the nearest enabled point light with `shadows` on is the main light, whose shadow the
+// renderer draws; the other point lights light without shadows.
+//
 // Batches: every active object with a mesh and an enabled MeshRenderer joins the batch of its
-// mesh, texture, texture mapping and lighting (lit or unlit); colour and highlight travel per
-// instance, so the 576 floor blocks are one batch whatever their tints. Surfaces with alpha below 1
-// are drawn one by one after the opaque ones, farthest first.
+// mesh, texture, texture mapping, lighting (lit or unlit) and shadow casting; colour and highlight
+// travel per instance, so the 576 floor blocks are one batch whatever their tints. Surfaces with
+// alpha below 1 are drawn one by one after the opaque ones, farthest first.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +36,24 @@ struct MeshBatch {
   // (walls, floors and the blocks tile seamlessly whatever their scale); 0: the mesh's own uvs.
   float worldUvScale = 0.0f;
   std::vector<InstanceData> instances;
+  bool castShadows = true;  // drawn into the main light's shadow map
 };
 
 struct PointLightData {
   Vec3 position{0.0f};
   float range = 10.0f;
   Vec3 color{1.0f};  // colour times intensity
+};
+
+// The light whose shadow is drawn: a point light that also sees the scene through one shadow map,
+// a perspective view along its object's forward with `coneAngle` degrees of field of view.
+struct MainLightData {
+  Vec3 position{0.0f};
+  float range = 10.0f;
+  Vec3 color{1.0f};  // colour times intensity
+  Vec3 direction{0.0f, -1.0f, 0.0f};
+  Vec3 up{0.0f, 0.0f, 1.0f};
+  float coneAngle = 150.0f;
 };
 
 struct ParticleData {
@@ -67,9 +82,15 @@ struct DrawList {
   float fogDensity = 0.02f;
 
   bool hasDirectional = false;
-  Vec3 lightDirection{0.0f, 0.0f, 1.0f};  // the way the light travels
-  Vec3 lightColor{0.0f};                  // colour times intensity
-  std::vector<PointLightData> pointLights;
+  Vec3 lightDirection{0.0f, 0.0f, 1.0f};    // the way the light travels
+  Vec3 lightColor{0.0f};                    // colour times intensity
+  std::vector<PointLightData> pointLights;  // the main light is not among them
+  bool hasMainLight = false;
+  MainLightData mainLight;
+  // Below groundHeight the light falls off by exp(-depthDarkening * metres below): a pit is
+  // darker the deeper it goes.
+  float groundHeight = 0.0f;
+  float depthDarkening = 0.0f;
 
   std::vector<MeshBatch> opaque;
   std::vector<MeshBatch> transparent;  // one instance each, farthest first

@@ -17,6 +17,7 @@
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/render_target.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/gl/shadow_map.h"
 #include "engine/render/material.h"
 #include "engine/render/render_state.h"
 
@@ -50,6 +51,9 @@ struct Renderer::Impl {
   GLuint particleCorners = 0;
   GLuint particleBuffer = 0;
   GLuint emptyVao = 0;  // full-screen passes take no vertex data
+
+  std::unique_ptr<ShadowMap> shadow;  // made when the first frame with a main light needs it
+  bool shadowsOn = false;             // this frame's
 
   RenderTarget scene;   // colour and depth
   RenderTarget second;  // colour; image effects alternate between the two
@@ -102,6 +106,17 @@ struct Renderer::Impl {
     glDeleteBuffers(1, &particleBuffer);
     glDeleteVertexArrays(1, &particleVao);
     glDeleteVertexArrays(1, &emptyVao);
+  }
+
+  // --- the shadow map ---
+  void UpdateShadow(const DrawList& dl) {
+    shadowsOn = dl.hasCamera && dl.hasMainLight && settings.shadowMapSize > 0;
+    if (!shadowsOn) return;
+    if (shadow == nullptr) shadow = std::make_unique<ShadowMap>();
+    if (shadow->Update(dl, settings.shadowMapSize, meshes)) {
+      ++stats.shadowPasses;
+      stats.drawCalls += shadow->drawCalls();
+    }
   }
 
   Mat4 Projection(const DrawList& dl, float aspect) const {
@@ -181,6 +196,29 @@ struct Renderer::Impl {
     glUniform1i(p.Uniform("uFog"), dl.fog ? 1 : 0);
     SetVec3(p, "uFogColor", dl.fogColor);
     glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
+    glUniform1i(p.Uniform("uMainLight"), dl.hasMainLight ? 1 : 0);
+    if (dl.hasMainLight) {
+      const MainLightData& l = dl.mainLight;
+      glUniform4f(p.Uniform("uMainPositionRange"), l.position.x, l.position.y, l.position.z,
+                  l.range);
+      SetVec3(p, "uMainPosition", l.position);
+      SetVec3(p, "uMainColor", l.color);
+    }
+    glUniform1i(p.Uniform("uShadows"), shadowsOn ? 1 : 0);
+    glUniform1i(p.Uniform("uShadowMap"), 1);
+    if (shadowsOn) {
+      glUniformMatrix4fv(p.Uniform("uShadowMatrix"), 1, GL_FALSE,
+                         glm::value_ptr(shadow->worldToMap()));
+      // One and a half texels along the normal, where the texels are at that distance.
+      glUniform1f(p.Uniform("uShadowNormalOffset"), 1.5f * shadow->texelAtOneMetre());
+      const float spread = 1.0f / static_cast<float>(shadow->size());
+      glUniform2f(p.Uniform("uShadowSpread"), spread, spread);
+      glUniform1i(p.Uniform("uSoftShadows"), settings.softShadows ? 1 : 0);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadow->texture());
+    }
+    glUniform1f(p.Uniform("uGroundHeight"), dl.groundHeight);
+    glUniform1f(p.Uniform("uDepthDarkening"), dl.depthDarkening);
     glUniform1i(p.Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
 
@@ -312,6 +350,7 @@ void Renderer::Render(Runtime& rt, int width, int height) {
   m.textures.Prune();
   m.scene.Ensure(width, height, m.reversed ? DepthFormat::Float32 : DepthFormat::Depth24);
   const DrawList dl = CollectDrawList(rt);
+  m.UpdateShadow(dl);
   m.DrawScene(dl, width, height);
   m.RunEffects(rt, width, height);
   m.picture->Bind();  // the UI paints over it

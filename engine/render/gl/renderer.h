@@ -5,6 +5,9 @@
 // then the UI painter, then ReadPixels() for a screenshot if wanted, then Present() and the
 // window's buffer swap.
 //
+// Shadows: the scene's main light (draw_list.h) casts a shadow through one shadow map
+// (shadow_map.h), drawn before the scene pass when what it holds has changed.
+//
 // Depth: the camera's near plane goes down to 0.001 (the hand up close) with a far plane of
 // 1000. Where the driver can (OpenGL 4.5 or ARB_clip_control) depth is reversed, 1 at the near
 // plane and 0 at the far one, in a 32-bit float buffer: precision is then nearly even over the
@@ -29,10 +32,15 @@ struct RenderStats {
   int objects = 0;    // mesh renderers drawn
   int particles = 0;
   int imageEffects = 0;  // full-screen passes run
+  int shadowPasses = 0;  // 1 when the shadow map was drawn this frame (it is kept while still)
 };
 
 struct RendererSettings {
   bool reversedDepth = true;  // used when the driver supports it
+  // The main light's shadow: the map's side in texels (0: no shadows) and whether a look-up
+  // blends four taps (soft edges) or takes one.
+  int shadowMapSize = 1024;
+  bool softShadows = true;
 };
 
 class Renderer {

@@ -15,12 +15,20 @@ layout(location = 8) in float iHighlight;
 
 uniform mat4 uViewProjection;
 uniform float uWorldUvScale;
+// The main light's shadow map: world to its texture's coordinates (x, y) and depth (z), and how
+// far (times the distance to the light) a point moves along its normal towards the light before
+// the look-up, so a lit surface does not shadow itself.
+uniform bool uShadows;
+uniform mat4 uShadowMatrix;
+uniform vec3 uMainPosition;
+uniform float uShadowNormalOffset;
 
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vHighlight;
+out vec4 vShadowCoord;
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -40,6 +48,13 @@ void main() {
   }
   vColor = iColor;
   vHighlight = iHighlight;
+  vShadowCoord = vec4(0.0);
+  if (uShadows) {
+    vec3 toLight = uMainPosition - world.xyz;
+    vec3 n = normalize(vNormal);
+    vec3 towards = dot(n, toLight) >= 0.0 ? n : -n;
+    vShadowCoord = uShadowMatrix * vec4(world.xyz + towards * (uShadowNormalOffset * length(toLight)), 1.0);
+  }
   gl_Position = uViewProjection * world;
 }
 )";
@@ -50,6 +65,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vHighlight;
+in vec4 vShadowCoord;
 
 uniform sampler2D uTexture;
 uniform bool uUnlit;
@@ -63,8 +79,33 @@ uniform vec3 uPointColor[8];
 uniform bool uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform bool uMainLight;
+uniform vec4 uMainPositionRange;
+uniform vec3 uMainColor;
+uniform bool uShadows;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowSpread;  // the soft taps' offset, in shadow map coordinates
+uniform bool uSoftShadows;
+uniform float uGroundHeight;
+uniform float uDepthDarkening;
 
 out vec4 fragColor;
+
+// How much of the main light reaches here: 1 lit, 0 in shadow. Each tap compares 2 x 2 texels
+// and blends them (linear filtering); the soft form adds four such taps on a rotated square.
+// Outside the light's cone nothing is known, and the point counts as lit.
+float MainLightShare() {
+  if (!uShadows || vShadowCoord.w <= 0.0) return 1.0;
+  vec3 p = vShadowCoord.xyz / vShadowCoord.w;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  if (!uSoftShadows) return texture(uShadowMap, p);
+  vec2 s = uShadowSpread;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5 * s.x, -0.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5 * s.x, -1.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(1.5 * s.x, 0.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5 * s.x, 1.5 * s.y), p.z));
+  return lit * 0.25;
+}
 
 void main() {
   // Textures are stored top row first; uv (0, 0) is the bottom-left corner.
@@ -81,6 +122,14 @@ void main() {
                       0.0, 1.0);
       light += uPointColor[i] * (f * f) * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
+    if (uMainLight) {
+      vec3 d = uMainPositionRange.xyz - vWorldPosition;
+      float dist = length(d);
+      float f = clamp(1.0 - (dist * dist) / (uMainPositionRange.w * uMainPositionRange.w), 0.0, 1.0);
+      float facing = f * f * max(dot(n, d / max(dist, 1e-4)), 0.0);
+      if (facing > 0.0) light += uMainColor * (facing * MainLightShare());
+    }
+    light *= exp(-uDepthDarkening * max(uGroundHeight - vWorldPosition.y, 0.0));
     rgb *= light;
   }
   if (vHighlight > 0.5) {
@@ -94,6 +143,25 @@ void main() {
   }
   fragColor = vec4(rgb, base.a);
 }
+)";
+
+// The shadow map's pass: depth alone, seen from the main light.
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+
+uniform mat4 uLightViewProjection;
+
+void main() {
+  gl_Position = uLightViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core

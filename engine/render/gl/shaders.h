@@ -1,4 +1,5 @@
-// GLSL 3.30 sources of the renderer's programs: lit and unlit meshes (instanced), particles
+// GLSL 3.30 sources of the renderer's programs: lit and unlit meshes (instanced), the main light's
+// shadow map (depth only), particles
 // (camera-facing discs, instanced) and the full-screen passes of the image effects.
 #pragma once
 
@@ -14,6 +15,8 @@ inline constexpr int kHighlight = 8;
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 // A triangle that covers the screen, drawn with three vertices and no buffers.

@@ -1,0 +1,165 @@
+#include "engine/render/gl/shadow_map.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/gl/draw_list.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/shaders.h"
+
+namespace engine {
+namespace {
+
+constexpr float kNear = 0.05f;  // the bulb's own glass is closer and casts nothing
+
+}  // namespace
+
+ShadowMap::ShadowMap() {
+  program_ =
+      std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+  glGenBuffers(1, &instances_);
+}
+
+ShadowMap::~ShadowMap() {
+  glDeleteBuffers(1, &instances_);
+  if (fbo_ != 0) glDeleteFramebuffers(1, &fbo_);
+  if (depth_ != 0) glDeleteTextures(1, &depth_);
+}
+
+void ShadowMap::Make(int size) {
+  if (fbo_ != 0) glDeleteFramebuffers(1, &fbo_);
+  if (depth_ != 0) glDeleteTextures(1, &depth_);
+  size_ = size;
+  glGenTextures(1, &depth_);
+  glBindTexture(GL_TEXTURE_2D, depth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    throw std::runtime_error("the shadow map of " + std::to_string(size) + " x " +
+                             std::to_string(size) + " is refused by the driver (status " +
+                             std::to_string(status) + ")");
+  }
+  drawn_.clear();
+  drawnMeshes_.clear();
+}
+
+bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
+  drawCalls_ = 0;
+  if (size != size_) Make(size);
+  const MainLightData& l = dl.mainLight;
+  // Up must not run along the view; any other direction does.
+  Vec3 up = l.up;
+  if (std::abs(glm::dot(up, l.direction)) > 0.99f) {
+    up = std::abs(l.direction.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+  }
+  const float half = glm::radians(l.coneAngle) * 0.5f;
+  const Mat4 view = glm::lookAtLH(l.position, l.position + l.direction, up);
+  const Mat4 projection = glm::perspectiveLH_NO(2.0f * half, 1.0f, kNear, l.range);
+  const Mat4 viewProjection = projection * view;
+  // Clip space (-1..1) to the texture's 0..1 on every axis.
+  const Mat4 toTexture =
+      glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  worldToMap_ = toTexture * viewProjection;
+  texelAtOneMetre_ = 2.0f * std::tan(half) / static_cast<float>(size);
+
+  // What the map would hold now; nothing to draw when it is what it holds.
+  scratch_.assign(glm::value_ptr(viewProjection), glm::value_ptr(viewProjection) + 16);
+  scratchMeshes_.clear();
+  auto pack = [this](const std::vector<MeshBatch>& batches) {
+    for (const MeshBatch& b : batches) {
+      if (!b.castShadows || b.unlit) continue;
+      scratchMeshes_.push_back(b.mesh);
+      scratchMeshes_.push_back(reinterpret_cast<const void*>(b.instances.size()));
+      for (const InstanceData& i : b.instances) {
+        const float* m = glm::value_ptr(i.model);
+        scratch_.insert(scratch_.end(), m, m + 16);
+      }
+    }
+  };
+  pack(dl.opaque);
+  pack(dl.transparent);
+  if (scratch_ == drawn_ && scratchMeshes_ == drawnMeshes_) return false;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, size_, size_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  if (epoxy_is_desktop_gl()) {
+    glClearDepth(1.0);
+  } else {
+    glClearDepthf(1.0f);
+  }
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Both faces: thin parts (the rug, a blade) cast from either side. The slope offset keeps a
+  // lit face from shadowing itself where it turns away from the light.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 2.0f);
+  const std::size_t matrices = (scratch_.size() - 16) / 16;
+  if (matrices > 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices * 16 * sizeof(float)),
+                 scratch_.data() + 16, GL_STREAM_DRAW);
+    program_->Use();
+    glUniformMatrix4fv(program_->Uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
+    std::size_t first = 0;
+    constexpr GLsizei kStride = 16 * sizeof(float);
+    auto draw = [&](const std::vector<MeshBatch>& batches) {
+      for (const MeshBatch& b : batches) {
+        if (!b.castShadows || b.unlit) continue;
+        const GpuMesh& g = meshes.Get(*b.mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        const std::size_t base = first * kStride;
+        for (int c = 0; c < 4; ++c) {
+          glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE,
+                                kStride,
+                                reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+        }
+        // The mesh's vertex array reads colour and highlight too: point them inside the buffer.
+        glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(base));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        first += b.instances.size();
+        ++drawCalls_;
+      }
+    };
+    draw(dl.opaque);
+    draw(dl.transparent);
+    glBindVertexArray(0);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_DEPTH_TEST);
+  drawn_.swap(scratch_);
+  drawnMeshes_.swap(scratchMeshes_);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// ShadowMap: the scene's depth seen from the main light, one square depth texture, for the mesh
+// program's shadow look-ups. The light looks along its direction through a perspective cone; the
+// texture compares depths itself (a look-up answers lit or not, blended over 2 x 2 texels).
+//
+// The map is drawn again only when something in it changed: the light, the map's size or any
+// shadow caster's mesh or place. A still cell costs no shadow pass, whatever the camera does.
+// Needs a current context for its whole life; no GL type appears here.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct DrawList;
+class GlProgram;
+class MeshCache;
+
+class ShadowMap {
+ public:
+  ShadowMap();
+  ~ShadowMap();
+  ShadowMap(const ShadowMap&) = delete;
+  ShadowMap& operator=(const ShadowMap&) = delete;
+
+  // Brings the map up to date with `dl`'s main light and shadow casters at size x size texels.
+  // Returns whether it drew (false: it was current). `dl` must have a main light.
+  bool Update(const DrawList& dl, int size, MeshCache& meshes);
+
+  unsigned texture() const { return depth_; }
+  int size() const { return size_; }
+  // World position to the map's coordinates: x and y on the texture (0..1), z the depth compared.
+  const Mat4& worldToMap() const { return worldToMap_; }
+  // The world size of one texel one metre from the light, across the middle of the map.
+  float texelAtOneMetre() const { return texelAtOneMetre_; }
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  void Make(int size);
+
+  unsigned fbo_ = 0;
+  unsigned depth_ = 0;
+  unsigned instances_ = 0;
+  int size_ = 0;
+  std::unique_ptr<GlProgram> program_;
+  Mat4 worldToMap_{1.0f};
+  float texelAtOneMetre_ = 0.0f;
+  int drawCalls_ = 0;
+  // What the map holds: the light's matrix, then each caster batch's mesh and matrices.
+  std::vector<float> drawn_;
+  std::vector<const void*> drawnMeshes_;
+  std::vector<float> scratch_;
+  std::vector<const void*> scratchMeshes_;
+};
+
+}  // namespace engine
