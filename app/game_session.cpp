@@ -9,9 +9,9 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_config.h"
-#include "game/data/item_config.h"
 #include "game/register_types.h"
+#include "game_data/game_config.h"
+#include "game_data/item_config.h"
 
 GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(settings)) {
   if (!std::filesystem::is_directory(settings_.contentDir)) {

@@ -18,7 +18,7 @@
 #include "app/window/game_window.h"
 #include "engine/core/log.h"
 #include "engine/data/content_error.h"
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 
 namespace {
 

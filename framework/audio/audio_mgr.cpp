@@ -8,8 +8,8 @@
 #include "engine/data/resources.h"
 #include "framework/registries/registry_map.h"
 #include "framework/timers/time_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 
 using engine::AudioClip;
 using engine::AudioSource;

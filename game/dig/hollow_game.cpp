@@ -16,12 +16,12 @@
 #include "framework/audio/audio_mgr.h"
 #include "framework/core/pool_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 #include "tools/motion/my_tools.h"
 
 namespace {

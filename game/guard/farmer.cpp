@@ -13,10 +13,10 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
 #include "tools/motion/motion_tool.h"
 
 // ---------------------------------------------------------------------------------------------

@@ -24,12 +24,12 @@
 #include "framework/core/messenger.h"
 #include "framework/timers/time_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/player/h_player.h"
 #include "game/trading/shop_panel.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 #include "platform/sdk/sdk_manager.h"
 
 // ---------------------------------------------------------------------------------------------

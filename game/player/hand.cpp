@@ -8,10 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/dig/hollow_game.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 
 namespace {
 

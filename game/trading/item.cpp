@@ -9,9 +9,9 @@
 #include "framework/audio/audio_mgr.h"
 #include "framework/core/messenger.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/trading/shop_panel.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "engine/ui/text.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/timers/time_manager.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/language/language_manager.h"
 

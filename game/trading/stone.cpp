@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "framework/core/callback.h"
 #include "framework/core/messenger.h"
-#include "game/data/item_config.h"
 #include "game/player/h_player.h"
+#include "game_data/item_config.h"
 
 void Stone::OnEnable() {
   Messenger::AddListener("UpdateStoneCount",

@@ -11,7 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 #include "platform/device/power.h"
 
 namespace {

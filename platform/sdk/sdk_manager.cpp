@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 #include "platform/ads/ad_manager.h"
 
 void SDKManager::Awake() {

@@ -7,7 +7,7 @@
 #include "framework/audio/audio_mgr.h"
 #include "framework/scene/game_manager.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 
 namespace {

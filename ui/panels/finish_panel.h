@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "engine/core/object.h"
-#include "game/data/finish_type.h"
+#include "game_data/finish_type.h"
 #include "ui/panels/base_panel.h"
 
 namespace engine {

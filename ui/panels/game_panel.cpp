@@ -12,7 +12,7 @@
 #include "framework/core/callback.h"
 #include "framework/core/messenger.h"
 #include "framework/scene/game_manager.h"
-#include "game/data/config.h"
+#include "game_data/config.h"
 #include "tools/motion/my_tools.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/ui/text.h"
 #include "framework/core/callback.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 namespace {
 constexpr const char* kCenter = "_Center";

@@ -4,7 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 #include "framework/audio/audio_mgr.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 
 void SettingPanel::Awake() {

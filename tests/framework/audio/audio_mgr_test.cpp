@@ -19,7 +19,7 @@
 #include "engine/data/resources.h"
 #include "engine/storage/player_prefs.h"
 #include "framework/audio/register.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/image.h"
 #include "framework/scene/register.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 namespace {
 

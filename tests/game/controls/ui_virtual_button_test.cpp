@@ -18,12 +18,12 @@
 #include "engine/ui/pointer_event_data.h"
 #include "framework/core/messenger.h"
 #include "framework/core/pool_manager.h"
-#include "game/data/config.h"
 #include "game/dig/hollow_game.h"
 #include "game/dig/register.h"
 #include "game/guard/register.h"
 #include "game/player/h_player.h"
 #include "game/register_types.h"
+#include "game_data/config.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/data/item_config.h"
+#include "game_data/item_config.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/data/resources.h"
-#include "game/data/register_data_types.h"
+#include "game_data/register_data_types.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "game/data/register_data_types.h"
+#include "game_data/register_data_types.h"
 
 #include "engine/core/type_registry.h"
-#include "game/data/game_config.h"
-#include "game/data/item_config.h"
+#include "game_data/game_config.h"
+#include "game_data/item_config.h"
 
 void RegisterGameDataTypes() {
   auto& registry = engine::TypeRegistry::Global();

@@ -1,4 +1,4 @@
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 #include "engine/storage/player_prefs.h"
 

@@ -1,4 +1,4 @@
-#include "game/data/item_config.h"
+#include "game_data/item_config.h"
 
 #include <stdexcept>
 

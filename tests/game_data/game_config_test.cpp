@@ -1,4 +1,4 @@
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/resources.h"
-#include "game/data/register_data_types.h"
+#include "game_data/register_data_types.h"
 
 namespace {
 

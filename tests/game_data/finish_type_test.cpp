@@ -1,4 +1,4 @@
-#include "game/data/finish_type.h"
+#include "game_data/finish_type.h"
 
 #include <gtest/gtest.h>
 

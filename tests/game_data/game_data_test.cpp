@@ -1,4 +1,4 @@
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

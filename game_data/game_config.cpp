@@ -1,4 +1,4 @@
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 
 #include <cstdlib>
 
