@@ -3,7 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "game/controls/ui_virtual_button.h"
+#include "game/dig/ui_virtual_button.h"
 #include "game/guard/farmer.h"
 
 // The virtual button's events are bound in code by whoever owns the touch controls; it has no

@@ -23,7 +23,7 @@
 namespace {
 
 std::string Fixture(const char* name) {
-  return std::string(BURROW_TEST_FIXTURES) + "/scene/" + name + ".scene.json";
+  return std::string(BURROW_TEST_FIXTURES) + "/scenes/level_flow/" + name + ".scene.json";
 }
 
 TEST(LevelMgrIndexTest, LevelsMapToScenesAfterTheStartScene) {

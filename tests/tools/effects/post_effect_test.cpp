@@ -1,6 +1,6 @@
 // The camera's colour filter: its pass while enabled, its values written onto the cell's material
 // asset, and no material or no camera leaving the picture alone.
-#include "tools/device/post_effect.h"
+#include "tools/effects/post_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "engine/register_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_state.h"
-#include "tools/device/register.h"
+#include "tools/effects/register.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class PostEffectTest : public ::testing::Test {
  protected:
   PostEffectTest() {
     engine::RegisterEngineTypes();
-    RegisterDeviceTools();
+    RegisterEffectTools();
     sink = engine::Log::AddSink([this](const engine::LogEntry& e) {
       if (e.level == engine::LogLevel::Warning) warnings.push_back(e.message);
     });

@@ -1,4 +1,4 @@
 #pragma once
 
 // PostEffect, the camera's screen colour filter.
-void RegisterDeviceTools();
+void RegisterEffectTools();

@@ -1,6 +1,6 @@
 // UIVirtualButton: pressed state and click outputs, and the hold routine that raises the
 // platform.
-#include "game/controls/ui_virtual_button.h"
+#include "game/dig/ui_virtual_button.h"
 
 #include "engine/core/input.h"
 #include "game/dig/hollow_game.h"

@@ -1,9 +1,9 @@
-#include "tools/device/register.h"
+#include "tools/effects/register.h"
 
 #include "engine/core/type_registry.h"
-#include "tools/device/post_effect.h"
+#include "tools/effects/post_effect.h"
 
-void RegisterDeviceTools() {
+void RegisterEffectTools() {
   engine::TypeRegistry& r = engine::TypeRegistry::Global();
   r.Register<PostEffect>("PostEffect", [](auto& f) {
     f("briSatConShader", &PostEffect::briSatConShader);

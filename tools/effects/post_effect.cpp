@@ -1,4 +1,4 @@
-#include "tools/device/post_effect.h"
+#include "tools/effects/post_effect.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -1,7 +1,7 @@
 // UIVirtualButton: the pressed-state and click outputs, and the hold that raises the dig site's
 // platform one step per 0.02 s rounded up to whole frames and puts it back down on release.
 // Pointer events are delivered in the frame's pointer-events phase, as the event system does.
-#include "game/controls/ui_virtual_button.h"
+#include "game/dig/ui_virtual_button.h"
 
 #include <gtest/gtest.h>
 
