@@ -16,8 +16,8 @@
 #include "app/options.h"
 #include "app/scenario/runner.h"
 #include "app/window/game_window.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
-#include "engine/data/content_error.h"
 #include "game_data/game_config.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 
 engine::Ref<GameConfig> GameConfig::instance;
 

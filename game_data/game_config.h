@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/asset.h"
 
 // --- platform type ---
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 
 engine::Ref<ItemConfig> ItemConfig::instance;
 

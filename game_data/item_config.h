@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/object.h"
-#include "engine/data/asset.h"
 
 // A buried object's sell price; `name` is its scene object name, compared exactly.
 struct ItemInfo {

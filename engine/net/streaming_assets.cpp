@@ -6,9 +6,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/assets/texture.h"
 #include "engine/core/application.h"
 #include "engine/net/web_request.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

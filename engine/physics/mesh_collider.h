@@ -3,9 +3,9 @@
 // faces), so a ray starting inside a closed mesh does not hit it.
 #pragma once
 
+#include "engine/assets/mesh.h"
+#include "engine/assets/mesh_filter.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
 
 namespace engine {
 

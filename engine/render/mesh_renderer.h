@@ -3,9 +3,9 @@
 // meshes with the same look are drawn together (instanced) by the renderer.
 #pragma once
 
+#include "engine/assets/material.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/render/material.h"
 
 namespace engine {
 

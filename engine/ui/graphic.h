@@ -4,8 +4,8 @@
 // alpha of the canvas groups above it.
 #pragma once
 
+#include "engine/assets/material.h"
 #include "engine/core/game_object.h"
-#include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace engine {

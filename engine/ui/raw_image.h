@@ -2,7 +2,7 @@
 // part of it chosen by uvRect (0..1 of the texture).
 #pragma once
 
-#include "engine/render/texture.h"
+#include "engine/assets/texture.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "framework/registries/registry_map.h"
 #include "framework/timers/time_manager.h"
 #include "game_data/config.h"

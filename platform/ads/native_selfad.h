@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/text.h"

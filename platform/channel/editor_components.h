@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/render/texture.h"
 
 class NewBehaviourScript : public engine::Behaviour {
  protected:

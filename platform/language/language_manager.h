@@ -35,10 +35,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/render/texture.h"
 #include "engine/ui/font.h"
 
 namespace engine {

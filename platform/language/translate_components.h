@@ -16,10 +16,10 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/texture.h"
 
 class TranslateObject : public engine::Behaviour {
  protected:

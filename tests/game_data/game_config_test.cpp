@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/resources.h"
 #include "game_data/register_data_types.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "game_data/register_data_types.h"
 
 namespace {

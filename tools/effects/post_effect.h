@@ -11,9 +11,9 @@
 
 #include <string>
 
+#include "engine/assets/material.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/render/material.h"
 
 class PostEffect : public engine::Behaviour {
  public:

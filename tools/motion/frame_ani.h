@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 class Image;

@@ -1,9 +1,9 @@
 #include "ui/panels/guide_panel.h"
 
+#include "engine/assets/material.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/render/material.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

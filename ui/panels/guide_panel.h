@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/material.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/animation/register.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
 
 namespace engine::testing {

@@ -10,7 +10,7 @@
 
 #include "engine/audio/register.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
 
 namespace engine::testing {

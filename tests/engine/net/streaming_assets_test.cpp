@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/assets/texture.h"
 #include "engine/engine_fixture.h"
-#include "engine/render/texture.h"
 
 namespace engine::testing {
 namespace {

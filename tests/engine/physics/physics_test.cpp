@@ -7,12 +7,12 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/assets/mesh_filter.h"
 #include "engine/engine_fixture.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
-#include "engine/render/mesh_filter.h"
 
 namespace engine::testing {
 namespace {

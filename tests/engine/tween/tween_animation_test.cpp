@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
-#include "engine/data/scene_loader.h"
 #include "engine/engine_fixture.h"
 #include "engine/tween/register.h"
 #include "engine/tween/tween_alpha.h"

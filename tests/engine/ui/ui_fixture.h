@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "engine/assets/texture.h"
 #include "engine/core/input.h"
 #include "engine/engine_fixture.h"
-#include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/event_system.h"

@@ -10,8 +10,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "engine/register_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_state.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/render/material.h"
+#include "engine/assets/material.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/texture.h"
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
-#include "engine/data/asset.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

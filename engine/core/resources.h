@@ -13,9 +13,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/data/asset.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
-#include "engine/data/asset.h"
 
 namespace engine {
 

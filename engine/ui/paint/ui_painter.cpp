@@ -1,4 +1,4 @@
-#include "engine/render/ui_painter.h"
+#include "engine/ui/paint/ui_painter.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -15,16 +15,16 @@
 #include <set>
 #include <tuple>
 
+#include "engine/assets/material.h"
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/render/material.h"
-#include "engine/render/text_layout.h"
-#include "engine/render/texture.h"
-#include "engine/render/ui_gl/gl3_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
+#include "engine/ui/paint/gl3_renderer.h"
+#include "engine/ui/paint/text_layout.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "engine/data/content_error.h"
-#include "engine/data/resources.h"
-#include "engine/data/scene_loader.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/content_error.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
 
 namespace engine::testing {

@@ -22,12 +22,9 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_file.h"
 
 namespace engine {
-
-// Reads a JSON file (comments allowed). Throws ContentError naming the file; the message never
-// quotes the file's text, which may hold values that must not reach a log.
-nlohmann::json ReadJsonFile(const std::string& file);
 
 // Reads a scene file into detached hierarchies (no lifecycle has run yet).
 std::vector<std::unique_ptr<GameObject>> LoadSceneObjects(const std::string& file);
@@ -48,5 +45,9 @@ std::unique_ptr<GameObject> LoadTemplateObject(
 // Copies a hierarchy into a detached one (for Instantiate): described fields are copied and
 // references inside the hierarchy point at the copies.
 std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original);
+
+// Installs this loader as core's scene reader (SceneManager, Resources and Instantiate read
+// through it). Runs by itself as the program starts; idempotent.
+void RegisterSceneLoader();
 
 }  // namespace engine

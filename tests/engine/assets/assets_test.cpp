@@ -3,12 +3,12 @@
 
 #include <fstream>
 
-#include "engine/data/resources.h"
+#include "engine/assets/material.h"
+#include "engine/assets/mesh_filter.h"
+#include "engine/assets/texture.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
 #include "engine/register_types.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_filter.h"
-#include "engine/render/texture.h"
 
 namespace engine::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/ui_gl/gl3_renderer.h"
+#include "engine/ui/paint/gl3_renderer.h"
 
 #include <epoxy/gl.h>
 

@@ -1,4 +1,4 @@
-#include "engine/render/mesh.h"
+#include "engine/assets/mesh.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/render/text_layout.h"
+#include "engine/ui/paint/text_layout.h"
 
 #include <algorithm>
 #include <string_view>

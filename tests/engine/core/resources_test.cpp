@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/resources.h"
+#include "engine/assets/material.h"
+#include "engine/assets/texture.h"
+#include "engine/core/resources.h"
 #include "engine/register_types.h"
-#include "engine/render/material.h"
-#include "engine/render/texture.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace engine::testing {

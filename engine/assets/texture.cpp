@@ -1,12 +1,12 @@
-#include "engine/render/texture.h"
+#include "engine/assets/texture.h"
 
 #include <stb_image.h>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
-#include "engine/data/file_bytes.h"
-#include "engine/data/resources.h"
+#include "engine/core/file_bytes.h"
+#include "engine/core/resources.h"
 
 namespace engine {
 namespace {

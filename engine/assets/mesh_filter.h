@@ -1,8 +1,8 @@
 // MeshFilter: which mesh an object has, a primitive or a mesh asset.
 #pragma once
 
+#include "engine/assets/mesh.h"
 #include "engine/core/game_object.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 

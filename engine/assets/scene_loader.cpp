@@ -1,50 +1,22 @@
 // Scene and template loading, and hierarchy copies.
 //
-// Sections: file reading, object building (phase 1), field application (phase 2), copies.
-#include "engine/data/scene_loader.h"
+// Sections: object building (phase 1), field application (phase 2), copies, registration.
+#include "engine/assets/scene_loader.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/core/content_error.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_reader.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/content_error.h"
-#include "engine/data/resources.h"
 
 namespace engine {
 
-// --- file reading ---
-
-namespace {
-Json ParseJsonText(const std::string& file, const std::string& text);
-}
-
-Json ReadJsonFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file + ": can't be opened");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return ParseJsonText(file, buffer.str());
-}
-
-namespace {
-Json ParseJsonText(const std::string& file, const std::string& text) {
-  try {
-    return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    // The library's message carries the line and column.
-    std::string what = e.what();
-    const std::size_t pos = what.find("parse error");
-    if (pos != std::string::npos) what = what.substr(pos);
-    if (const std::size_t quote = what.find("; last read:"); quote != std::string::npos) {
-      what.resize(quote);
-    }
-    throw ContentError(file + ": " + what);
-  }
-}
-
 // --- object building (phase 1) ---
+
+namespace {
 
 struct PendingFields {
   Ref<Object> target;
@@ -337,6 +309,25 @@ std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
       f.copy(*src, *dst, map);
   }
   return root;
+}
+
+// --- registration ---
+
+void RegisterSceneLoader() {
+  SetSceneReader({.readScene = LoadSceneObjects,
+                  .readSceneText = LoadSceneObjectsFromText,
+                  .readTemplate =
+                      [](const std::string& file, const SceneReader::OnBuilt& onBuilt) {
+                        return LoadTemplateObject(file, onBuilt);
+                      },
+                  .clone = CloneHierarchy});
+}
+
+// The loader installs itself as the program starts. Nothing need name this file, so the engine's
+// link options keep it in every program that links the engine (-u of the flag below).
+extern "C" {
+extern const bool burrow_scene_loader_installed;
+const bool burrow_scene_loader_installed = (RegisterSceneLoader(), true);
 }
 
 }  // namespace engine

@@ -1,12 +1,13 @@
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/content_error.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_reader.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/content_error.h"
-#include "engine/data/scene_loader.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ GameObject* Resources::LoadTemplateOrThrow(std::string_view path) {
   GameObject* root = nullptr;
   try {
     // The root is cached before its references resolve, so a template may name itself.
-    std::unique_ptr<GameObject> made = LoadTemplateObject(file, [&](GameObject* built) {
+    std::unique_ptr<GameObject> made = GetSceneReader().readTemplate(file, [&](GameObject* built) {
       root = built;
       building_[key] = built;
     });

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/asset.h"
 
 namespace engine {
 

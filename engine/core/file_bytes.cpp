@@ -1,4 +1,4 @@
-#include "engine/data/file_bytes.h"
+#include "engine/core/file_bytes.h"
 
 #include <fstream>
 #include <iterator>

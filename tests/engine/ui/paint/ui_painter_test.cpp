@@ -1,7 +1,7 @@
 // The UI painter, headless: what Build draws for a small canvas (which elements, in which order,
 // where and in which colours), the glyph atlas for Chinese and English texts, the label pass, and
 // the text layout the painter and these tests share.
-#include "engine/render/ui_painter.h"
+#include "engine/ui/paint/ui_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/material.h"
-#include "engine/render/text_layout.h"
+#include "engine/assets/material.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/paint/text_layout.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_fixture.h"
