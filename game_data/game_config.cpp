@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/resources.h"
+#include "engine/core/type_registry.h"
 
 engine::Ref<GameConfig> GameConfig::instance;
 
@@ -26,4 +27,28 @@ std::optional<std::string> GameConfig::KeyPassWordFromEnvironment() {
   const char* value = std::getenv(kKeyPassWordVariable);
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
+}
+
+// --- fields ---
+
+// No "KeyPassWord" here on purpose: a file that names it fails to load instead of shipping it.
+void GameConfig::Describe(engine::FieldBuilder<GameConfig>& f) {
+  f("CompanyName", &GameConfig::CompanyName);
+  f("AppName", &GameConfig::AppName);
+  f("ChannelName", &GameConfig::ChannelName);
+  f("VersionNum", &GameConfig::VersionNum);
+  f("BundleVersionNum", &GameConfig::BundleVersionNum);
+  f("PackageName", &GameConfig::PackageName);
+  f("isSetImg", &GameConfig::isSetImg);
+  f("isSetScreenLogo", &GameConfig::isSetScreenLogo);
+  f("islockFPS", &GameConfig::islockFPS);
+  f("isRelease", &GameConfig::isRelease);
+  f("is32", &GameConfig::is32);
+  f("isBuildAab", &GameConfig::isBuildAab);
+  f("isOnlyBuild", &GameConfig::isOnlyBuild);
+  f("PT", &GameConfig::PT);
+  f("LocalExe", &GameConfig::LocalExe);
+  f("SDKPath", &GameConfig::SDKPath);
+  f("TexAsset", &GameConfig::TexAsset);
+  f("KeyName", &GameConfig::KeyName);
 }

@@ -71,6 +71,7 @@ struct SDKPath {
 
 class GameConfig : public engine::ScriptableObject {
  public:
+  static void Describe(engine::FieldBuilder<GameConfig>& f);  // fields as scene files name them
   // Identity of the build.
   std::string CompanyName;
   std::string AppName;

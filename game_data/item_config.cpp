@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/resources.h"
+#include "engine/core/type_registry.h"
 
 engine::Ref<ItemConfig> ItemConfig::instance;
 
@@ -25,4 +26,11 @@ std::int32_t ItemConfig::GetItemPriceByName(std::string_view name) const {
     if (info.name == name) return info.price;
   }
   return 0;
+}
+
+// --- fields ---
+
+void ItemConfig::Describe(engine::FieldBuilder<ItemConfig>& f) {
+  f("hovelInfos", &ItemConfig::hovelInfos);
+  f("itemInfos", &ItemConfig::itemInfos);
 }

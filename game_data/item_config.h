@@ -38,6 +38,7 @@ struct HovelInfo {
 
 class ItemConfig : public engine::ScriptableObject {
  public:
+  static void Describe(engine::FieldBuilder<ItemConfig>& f);  // fields as scene files name them
   // Shovels in shovel-id order: a shovel id is a position here, in the hand's shovel models and
   // in the shop's entries.
   std::vector<HovelInfo> hovelInfos;

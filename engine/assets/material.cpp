@@ -1,5 +1,7 @@
 #include "engine/assets/material.h"
 
+#include "engine/core/type_registry.h"
+
 namespace engine {
 
 std::unique_ptr<Material> Material::Clone() const {
@@ -11,6 +13,16 @@ std::unique_ptr<Material> Material::Clone() const {
   m->vectors = vectors;
   m->SetName(name());
   return m;
+}
+
+// --- fields ---
+
+void Material::Describe(FieldBuilder<Material>& f) {
+  f("shader", &Material::shader);
+  f("color", &Material::color);
+  f("mainTexture", &Material::mainTexture);
+  f("floats", &Material::floats);
+  f("vectors", &Material::vectors);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 
 class Material : public ScriptableObject {
  public:
+  static void Describe(FieldBuilder<Material>& f);  // fields as scene files name them
   std::string shader = "Standard";
   Color color;
   Ref<Texture2D> mainTexture;

@@ -8,6 +8,7 @@ namespace engine {
 
 class MeshFilter : public Component {
  public:
+  static void Describe(FieldBuilder<MeshFilter>& f);  // fields as scene files name them
   PrimitiveType primitive = PrimitiveType::None;
   Ref<Mesh> mesh;  // an asset; takes precedence over `primitive`
 

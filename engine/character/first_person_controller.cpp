@@ -7,6 +7,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -244,6 +245,19 @@ Vec3 FirstPersonController::Slide(Vec3 feet, Vec3 motion, bool horizontalOnly) c
     planes[plane_count++] = n;
   }
   return feet;
+}
+
+// --- fields ---
+
+void FirstPersonController::Describe(FieldBuilder<FirstPersonController>& f) {
+  f("radius", &FirstPersonController::radius);
+  f("height", &FirstPersonController::height);
+  f("MoveSpeed", &FirstPersonController::MoveSpeed);
+  f("SprintMultiplier", &FirstPersonController::SprintMultiplier);
+  f("LookSensitivity", &FirstPersonController::LookSensitivity);
+  f("JumpHeight", &FirstPersonController::JumpHeight);
+  f("Gravity", &FirstPersonController::Gravity);
+  f("StepHeight", &FirstPersonController::StepHeight);
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
+template <class T>
+class FieldBuilder;  // a type's field description (type_registry.h)
 
 namespace detail {
 // Shared between an object and every handle to it; cleared when the object dies.

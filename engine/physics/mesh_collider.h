@@ -11,7 +11,8 @@ namespace engine {
 
 class MeshCollider : public Collider {
  public:
-  Ref<Mesh> sharedMesh;  // none: the mesh of the object's MeshFilter
+  static void Describe(FieldBuilder<MeshCollider>& f);  // fields as scene files name them
+  Ref<Mesh> sharedMesh;                                 // none: the mesh of the object's MeshFilter
 
   ColliderShape shape() const override;
 

@@ -17,7 +17,8 @@ namespace engine {
 
 class Camera : public Behaviour {
  public:
-  float fieldOfView = 60.0f;   // vertical, degrees
+  static void Describe(FieldBuilder<Camera>& f);  // fields as scene files name them
+  float fieldOfView = 60.0f;                      // vertical, degrees
   float nearClipPlane = 0.3f;  // the hand switches it between 0.2 and 0.001 at run time
   float farClipPlane = 1000.0f;
   bool isMain = false;  // preferred by main()

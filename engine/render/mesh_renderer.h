@@ -11,6 +11,7 @@ namespace engine {
 
 class MeshRenderer : public Behaviour {
  public:
+  static void Describe(FieldBuilder<MeshRenderer>& f);  // fields as scene files name them
   Ref<Material> material;        // optional; shared by every renderer that names it
   Color color = Color::White();  // used when there is no material
   bool unlit = false;            // drawn in its colour alone, without lighting (lamps, glow)

@@ -12,6 +12,7 @@ namespace engine {
 
 class Font final : public ScriptableObject {
  public:
+  static void Describe(FieldBuilder<Font>& f);  // fields as scene files name them
   std::string file;  // face name or font file; empty for the painter's default face
 };
 

@@ -15,6 +15,7 @@ class RectTransform;
 
 class Graphic : public Behaviour {
  public:
+  static void Describe(FieldBuilder<Graphic>& f);  // fields as scene files name them
   Color color = Color::White();
   bool raycastTarget = true;  // takes the pointer (even when fully transparent)
   Ref<Material> material;     // none: the renderer's default UI material

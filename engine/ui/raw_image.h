@@ -9,6 +9,7 @@ namespace engine {
 
 class RawImage final : public Graphic {
  public:
+  static void Describe(FieldBuilder<RawImage>& f);  // fields as scene files name them
   Ref<Texture2D> texture;
   Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height
 };

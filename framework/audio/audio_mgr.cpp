@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "framework/registries/registry_map.h"
 #include "framework/timers/time_manager.h"
 #include "game_data/config.h"
@@ -167,4 +168,14 @@ void AudioMgr::releaseAsset(const std::string& key, ClipMap& targetMap) {
 void AudioMgr::releaseAllAsset() {
   bgmMap.clear();
   audioMap.clear();
+}
+
+// --- fields ---
+
+void AudioMgr::Describe(engine::FieldBuilder<AudioMgr>& f) {
+  f("audioPlayer", &AudioMgr::audioPlayer);
+  f("musicPlayer", &AudioMgr::musicPlayer);
+  f("ClipList", &AudioMgr::ClipList);
+  f("aisOn", &AudioMgr::aisOn);
+  f("misOn", &AudioMgr::misOn);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 
@@ -53,4 +54,10 @@ engine::Routine AssetBundleMgr::LoadScene(const std::string& bundleName, int /*s
 
 void AssetBundleMgr::LogDownloadFailed(const engine::WebRequest& request) {
   engine::Log::Warning("下载失败" + request.error());
+}
+
+// --- fields ---
+
+void AssetBundleMgr::Describe(engine::FieldBuilder<AssetBundleMgr>& f) {
+  f("url", &AssetBundleMgr::url);
 }

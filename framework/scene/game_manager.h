@@ -7,6 +7,7 @@
 
 class GameManager : public MonoSigleton<GameManager> {
  public:
+  static void Describe(engine::FieldBuilder<GameManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "GameManager";
 
   bool IsStart = false;  // authored per scene

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "framework/timers/delay_routines.h"
 
 void CoroutineMgr::Awake() {
@@ -47,4 +48,10 @@ void CoroutineMgr::DelayForEndOfFrameAction(std::function<void()> action) {
 
 engine::Routine CoroutineMgr::Timer(float Seconds, std::function<void()> callback) {
   return delay_routines::AfterSeconds(Seconds, std::move(callback));
+}
+
+// --- fields ---
+
+void CoroutineMgr::Describe(engine::FieldBuilder<CoroutineMgr>& f) {
+  f("mCorouineUnit", &CoroutineMgr::mCorouineUnit);
 }

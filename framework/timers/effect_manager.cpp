@@ -5,6 +5,7 @@
 #include "engine/animation/particle_system.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/pool_manager.h"
 #include "framework/timers/time_manager.h"
 
@@ -47,4 +48,11 @@ void EffectManager::PlayEffect(const std::string& name, engine::Vec3 pos,
     if (engine::GameObject* go = copy.get()) PoolManager::PutNode(go);
     if (cb) cb();
   });
+}
+
+// --- fields ---
+
+void EffectManager::Describe(engine::FieldBuilder<EffectManager>& f) {
+  f("Effect", &EffectManager::Effect);
+  f("Circle", &EffectManager::Circle);
 }

@@ -23,6 +23,7 @@
 
 class EffectManager : public MonoSigleton<EffectManager> {
  public:
+  static void Describe(engine::FieldBuilder<EffectManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "EffectManager";
   static constexpr int kEffectCount = 10;
   static constexpr int kCircleCount = 1;

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
@@ -104,4 +105,10 @@ void TipManager::MakeToast(const std::string& str) {
   engine::AndroidJavaObject toast =
       toastClass.CallStatic<engine::AndroidJavaObject>("makeText", activity, str, length);
   toast.Call("show");
+}
+
+// --- fields ---
+
+void TipManager::Describe(engine::FieldBuilder<TipManager>& f) {
+  f("hostPlayerClass", &TipManager::hostPlayerClass);
 }

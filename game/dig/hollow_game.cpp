@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/text.h"
@@ -257,4 +258,24 @@ void HollowGame::PlaneReset() {
   if (engine::GameObject* plane = Need(Plane, "Plane")) {
     plane->transform()->SetPosition(kPlaneRestPosition);
   }
+}
+
+// --- fields ---
+
+void HollowGame::Describe(engine::FieldBuilder<HollowGame>& f) {
+  f("ui", &HollowGame::ui);
+  f("player", &HollowGame::player);
+  f("farmer", &HollowGame::farmer);
+  f("mound", &HollowGame::mound);
+  f("block", &HollowGame::block);
+  f("Plane", &HollowGame::Plane);
+  f("ItemList", &HollowGame::ItemList);
+  f("PlacePosList", &HollowGame::PlacePosList);
+  f("ItemPar", &HollowGame::ItemPar);
+  f("BlockPar", &HollowGame::BlockPar);
+  f("ColletList", &HollowGame::ColletList);
+  f("doorAni", &HollowGame::doorAni);
+  f("MaxCount", &HollowGame::MaxCount);
+  f("moundScale", &HollowGame::moundScale);
+  f("totalPrice", &HollowGame::totalPrice);
 }

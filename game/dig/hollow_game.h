@@ -34,6 +34,7 @@ class Farmer;
 
 class HollowGame : public MonoSigleton<HollowGame> {
  public:
+  static void Describe(engine::FieldBuilder<HollowGame>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "HollowGame";
 
   // --- fields ---

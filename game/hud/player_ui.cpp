@@ -17,6 +17,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -27,6 +28,7 @@
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/player/h_player.h"
+#include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "game_data/config.h"
 #include "game_data/game_data.h"
@@ -299,4 +301,22 @@ void PlayerUi::HideActionButtons() {
   SetShown(Interaction, "Interaction", false);
   SetShown(Hollow, "Hollow", false);
   SetShown(Throw, "Throw", false);
+}
+
+// --- fields ---
+
+void PlayerUi::Describe(engine::FieldBuilder<PlayerUi>& f) {
+  f("timer", &PlayerUi::timer);
+  f("bagNum", &PlayerUi::bagNum);
+  f("rollNum", &PlayerUi::rollNum);
+  f("powerTxt", &PlayerUi::powerTxt);
+  f("power", &PlayerUi::power);
+  f("Call", &PlayerUi::Call);
+  f("BagUp", &PlayerUi::BagUp);
+  f("Interaction", &PlayerUi::Interaction);
+  f("Throw", &PlayerUi::Throw);
+  f("Hollow", &PlayerUi::Hollow);
+  f("ShopBtn", &PlayerUi::ShopBtn);
+  f("sellPanel", &PlayerUi::sellPanel);
+  f("shopPanel", &PlayerUi::shopPanel);
 }

@@ -10,6 +10,7 @@
 #include "engine/animation/animator.h"
 #include "engine/character/first_person_controller.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
@@ -315,4 +316,16 @@ void H_Player::PlayerDie() {
   // The view tips over on its side, then the cell starts afresh; nothing saved changes.
   MotionTool::RotateZ(transform(), kDeathRollZ, kDeathTurnTime,
                       [] { LevelMgr::LoadLv(kCellLevel); });
+}
+
+// --- fields ---
+
+void H_Player::Describe(engine::FieldBuilder<H_Player>& f) {
+  f("itemNum", &H_Player::itemNum);
+  f("curPower", &H_Player::curPower);
+  f("curHovelId", &H_Player::curHovelId);
+  f("curGo", &H_Player::curGo);
+  f("hand", &H_Player::hand);
+  f("isFlip", &H_Player::isFlip);
+  f("firstPer", &H_Player::firstPer);
 }

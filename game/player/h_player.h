@@ -27,6 +27,7 @@ class Stone;
 
 class H_Player : public MonoSigleton<H_Player> {
  public:
+  static void Describe(engine::FieldBuilder<H_Player>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "H_Player";
 
   // --- fields ---

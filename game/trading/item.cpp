@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -118,4 +119,14 @@ void Item::HideShop() {
   } else {
     engine::Log::Warning("Item: shovel " + std::to_string(id) + " sits in no shop to hide");
   }
+}
+
+// --- fields ---
+
+void Item::Describe(engine::FieldBuilder<Item>& f) {
+  f("id", &Item::id);
+  f("priceTxt", &Item::priceTxt);
+  f("bugBtn", &Item::bugBtn);
+  f("changeBtn", &Item::changeBtn);
+  f("price", &Item::price);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -162,4 +163,20 @@ void SellPanel::HandOver() {
 void SellPanel::OnClose() {
   AudioMgr::Instance()->Play("btn");
   HidePanel(kHideSeconds, {});
+}
+
+// --- fields ---
+
+void SellPanel::Describe(engine::FieldBuilder<SellPanel>& f) {
+  f("SellBtn", &SellPanel::SellBtn);
+  f("CloseBtn", &SellPanel::CloseBtn);
+  f("minTxt", &SellPanel::minTxt);
+  f("maxTxt", &SellPanel::maxTxt);
+  f("priceTxt", &SellPanel::priceTxt);
+  f("rateTxt", &SellPanel::rateTxt);
+  f("AdjustPrice", &SellPanel::AdjustPrice);
+  f("minPrice", &SellPanel::minPrice);
+  f("curPrice", &SellPanel::curPrice);
+  f("maxPrice", &SellPanel::maxPrice);
+  f("curRate", &SellPanel::curRate);
 }

@@ -1,5 +1,6 @@
 #include "game/trading/shop_panel.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_mgr.h"
 #include "platform/ads/ad_manager.h"
@@ -20,4 +21,10 @@ void ShopPanel::Start() {
 void ShopPanel::OnClose() {
   AudioMgr::Instance()->Play("btn");
   HidePanel(kHideSeconds, {});
+}
+
+// --- fields ---
+
+void ShopPanel::Describe(engine::FieldBuilder<ShopPanel>& f) {
+  f("CloseBtn", &ShopPanel::CloseBtn);
 }

@@ -46,6 +46,7 @@ class RectTransform;
 
 class Native_Selfad : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Native_Selfad>& f);  // fields as scene files name them
   // --- settings (scene content) ---
   engine::Ref<engine::Text> adtext;          // the ad's button text
   engine::Ref<engine::Image> logo;           // the ad network's logo

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game_data/game_config.h"
 #include "platform/ads/ad_manager.h"
 
@@ -41,4 +42,10 @@ void SDKManager::ShowAd(std::function<void()> cb) {
         if (cb) cb();
       },
       {});
+}
+
+// --- fields ---
+
+void SDKManager::Describe(engine::FieldBuilder<SDKManager>& f) {
+  f("debugConsoleName", &SDKManager::debugConsoleName);
 }

@@ -12,6 +12,7 @@
 
 class SDKManager : public MonoSigleton<SDKManager> {
  public:
+  static void Describe(engine::FieldBuilder<SDKManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "SDKManager";
 
   // Name of the in-game debug console's scene object, destroyed at start in release builds.

@@ -15,7 +15,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
-#include "game_data/register_data_types.h"
+#include "game_data/register_types.h"
 
 namespace {
 

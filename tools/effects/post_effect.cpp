@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_state.h"
 
@@ -33,4 +34,14 @@ void PostEffect::OnDisable() {
       state->RemoveImageEffect(effect_);
   }
   effect_ = 0;
+}
+
+// --- fields ---
+
+void PostEffect::Describe(engine::FieldBuilder<PostEffect>& f) {
+  f("briSatConShader", &PostEffect::briSatConShader);
+  f("briSatConMaterial", &PostEffect::briSatConMaterial);
+  f("brightness", &PostEffect::brightness);
+  f("saturation", &PostEffect::saturation);
+  f("contrast", &PostEffect::contrast);
 }

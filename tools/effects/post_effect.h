@@ -17,6 +17,7 @@
 
 class PostEffect : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<PostEffect>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "PostEffect";
   static constexpr const char* kNoMaterialWarning = "Please input your Material!";
 

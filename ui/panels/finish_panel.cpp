@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/scene/game_manager.h"
@@ -91,4 +92,12 @@ void FinishPanel::OnReLive() {
 
 void FinishPanel::ReturnHome() {
   Leave([] { LevelMgr::LoadLv(kHomeLevel); });
+}
+
+// --- fields ---
+
+void FinishPanel::Describe(engine::FieldBuilder<FinishPanel>& f) {
+  f("NextLvBtn", &FinishPanel::NextLvBtn);
+  f("ReStartBtn", &FinishPanel::ReStartBtn);
+  f("ReLiveBtn", &FinishPanel::ReLiveBtn);
 }

@@ -12,14 +12,14 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
 
 class PhysicsTest : public EngineTest {
  protected:
-  PhysicsTest() { RegisterPhysicsTypes(); }
+  PhysicsTest() { engine::RegisterEngineTypes(); }
 
   static BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size = Vec3(0.5f),
                           Transform* parent = nullptr) {

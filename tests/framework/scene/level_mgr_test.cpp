@@ -17,7 +17,7 @@
 #include "engine/register_types.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/image.h"
-#include "framework/scene/register.h"
+#include "framework/register_types.h"
 #include "game_data/game_data.h"
 
 namespace {
@@ -47,7 +47,7 @@ class LevelMgrTest : public ::testing::Test {
  protected:
   LevelMgrTest() {
     engine::RegisterEngineTypes();
-    RegisterSceneTypes();
+    RegisterFrameworkTypes();
     LevelMgr::ResetForTests();
     engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save: level 1
     rt->scenes().SetBuildList(

@@ -31,7 +31,6 @@
 #include "framework/core/pool_manager.h"
 #include "framework/registries/prefab_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/dig/register.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
@@ -67,7 +66,6 @@ class HollowGameTest : public ::testing::Test {
   HollowGameTest() {
     game_testing::ResetSharedGameState();  // bag capacity 5
     RegisterGameTypes();
-    RegisterDigTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     // The sound service as the start scene holds it, with every clip.
     engine::Instantiate(engine::Resources::Load<GameObject>("Services/AudioMgr"));

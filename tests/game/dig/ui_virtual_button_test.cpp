@@ -19,8 +19,6 @@
 #include "framework/core/messenger.h"
 #include "framework/core/pool_manager.h"
 #include "game/dig/hollow_game.h"
-#include "game/dig/register.h"
-#include "game/guard/register.h"
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 #include "game_data/config.h"
@@ -39,8 +37,6 @@ class UIVirtualButtonTest : public ::testing::Test {
     Messenger::ClearAllForTests();
     PoolManager::ClearAllForTests();
     RegisterGameTypes();
-    RegisterDigTypes();
-    RegisterGuardTypes();
 
     game = GameObject::Create("HollowGame")->AddComponent<HollowGame>();
     game->SetEnabled(false);  // no dig site: only the platform is used

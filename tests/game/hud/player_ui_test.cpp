@@ -31,15 +31,10 @@
 #include "framework/scene/level_mgr.h"
 #include "framework/tips/tip_manager.h"
 #include "game/dig/hollow_game.h"
-#include "game/dig/register.h"
 #include "game/guard/farmer.h"
-#include "game/guard/register.h"
 #include "game/hud/player_ui.h"
-#include "game/hud/register.h"
 #include "game/player/h_player.h"
-#include "game/player/register.h"
 #include "game/register_types.h"
-#include "game/trading/register.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "game_data/game_data.h"
@@ -61,11 +56,6 @@ class PlayerUiTest : public ::testing::Test {
   PlayerUiTest() {
     game_testing::ResetSharedGameState();
     RegisterGameTypes();
-    RegisterDigTypes();
-    RegisterPlayerTypes();
-    RegisterGuardTypes();
-    RegisterTradingTypes();
-    RegisterHudTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     Messenger::AddListener("DoAction", CallBackDelegate::Callback<>([this] { ++actions; }));
     Messenger::AddListener("DoHollow", CallBackDelegate::Callback<>([this] { ++digs; }));

@@ -33,7 +33,6 @@
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/player/hand.h"
-#include "game/player/register.h"
 #include "game/register_types.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
@@ -66,7 +65,6 @@ class PlayerTest : public ::testing::Test {
   PlayerTest() {
     game_testing::ResetSharedGameState();
     RegisterGameTypes();
-    RegisterPlayerTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
   }
   ~PlayerTest() override {

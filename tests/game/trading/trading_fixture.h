@@ -24,7 +24,6 @@
 #include "framework/registries/prefab_manager.h"
 #include "framework/tips/tip_manager.h"
 #include "game/register_types.h"
-#include "game/trading/register.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/desktop_host/desktop_host.h"
 #include "tests/game/shared_game_state.h"
@@ -39,7 +38,6 @@ class TradingTest : public ::testing::Test {
   TradingTest() {
     game_testing::ResetSharedGameState();
     RegisterGameTypes();
-    RegisterTradingTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     AudioMgr::releaseAllAsset();
     GameObject* tpl = engine::Resources::Load<GameObject>("Services/AudioMgr");

@@ -15,7 +15,7 @@
 #include "engine/register_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_state.h"
-#include "tools/effects/register.h"
+#include "tools/register_types.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class PostEffectTest : public ::testing::Test {
  protected:
   PostEffectTest() {
     engine::RegisterEngineTypes();
-    RegisterEffectTools();
+    RegisterToolTypes();
     sink = engine::Log::AddSink([this](const engine::LogEntry& e) {
       if (e.level == engine::LogLevel::Warning) warnings.push_back(e.message);
     });

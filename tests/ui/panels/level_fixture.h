@@ -16,13 +16,13 @@
 #include "ui/panels/finish_panel.h"
 #include "ui/panels/game_panel.h"
 #include "ui/panels/guide_panel.h"
-#include "ui/panels/register_level_panels.h"
+#include "ui/register_types.h"
 
 class LevelFixture : public MenuFixture {
  protected:
   LevelFixture() {
     Messenger::ClearAllForTests();
-    RegisterLevelPanels();
+    RegisterPanelTypes();
   }
   ~LevelFixture() override {
     rt.reset();

@@ -31,19 +31,19 @@
 #include "framework/scene/level_mgr.h"
 #include "framework/scene/ui_manager.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/ads/register.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "platform/register_types.h"
 #include "ui/panels/main_panel.h"
-#include "ui/panels/register_menus.h"
 #include "ui/panels/setting_panel.h"
+#include "ui/register_types.h"
 
 class MenuFixture : public ::testing::Test {
  protected:
   MenuFixture() {
     engine::PlayerPrefs::Install(nullptr);  // empty store: both channels playing
     RegisterFrameworkTypes();
-    RegisterAdTypes();
-    RegisterMenuPanels();
+    RegisterPlatformTypes();
+    RegisterPanelTypes();
     LevelMgr::ResetForTests();
     host = InstallDesktopHost();
     host->SetStaticCallObserver(
