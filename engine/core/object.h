@@ -99,6 +99,16 @@ class Ref {
   std::shared_ptr<detail::ObjectControl> control_;
 };
 
+// A listener that runs `fn` on `owner` while the owner lives and does nothing once it is gone, for
+// widgets and events that may outlive their owner:
+//   SellBtn->onClick.AddListener(WhileAlive(this, &SellPanel::OnSell));
+template <class T, class... Args>
+auto WhileAlive(T* owner, void (T::*fn)(Args...)) {
+  return [self = Ref<T>(owner), fn](Args... args) {
+    if (T* s = self.get()) (s->*fn)(args...);
+  };
+}
+
 // Liveness test of a raw pointer's object through a handle made earlier.
 template <class T>
 bool IsAlive(const Ref<T>& ref) {

@@ -19,6 +19,7 @@
 #include "framework/tips/tip_manager.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/need.h"
 #include "game/player/h_player.h"
 #include "game_data/config.h"
 #include "game_data/game_data.h"
@@ -27,13 +28,7 @@
 
 namespace {
 
-// A scene reference the operation cannot do without: none logs which one is missing.
-template <class T>
-T* Need(const engine::Ref<T>& ref, const char* what) {
-  T* p = ref.get();
-  if (p == nullptr) engine::Log::Error(std::string("HollowGame: ") + what + " is not set");
-  return p;
-}
+constexpr Needs Need{"HollowGame"};
 
 }  // namespace
 

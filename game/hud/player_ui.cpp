@@ -27,6 +27,7 @@
 #include "framework/tips/tip_manager.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
+#include "game/need.h"
 #include "game/player/h_player.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
@@ -39,15 +40,7 @@
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// A missing scene reference is a content fault: say which one, and let the caller skip it.
-template <class T>
-T* Need(const engine::Ref<T>& ref, std::string_view what) {
-  if (!ref) {
-    engine::Log::Error(std::string("PlayerUi: ") + std::string(what) + " is not set");
-    return nullptr;
-  }
-  return ref.get();
-}
+constexpr Needs Need{"PlayerUi"};
 
 void SetShown(const engine::Ref<engine::Button>& button, std::string_view what, bool shown) {
   if (engine::Button* b = Need(button, what)) b->gameObject()->SetActive(shown);
@@ -94,14 +87,10 @@ void PlayerUi::Start() {
   if (!bound_) {
     bound_ = true;
     // The buttons may outlive the HUD (they are content of their own): bind through a handle.
-    const engine::Ref<PlayerUi> self(this);
-    const auto bind = [&self](const engine::Ref<engine::Button>& button, std::string_view what,
-                              void (PlayerUi::*handler)()) {
-      if (engine::Button* b = Need(button, what)) {
-        b->onClick.AddListener([self, handler] {
-          if (PlayerUi* ui = self.get()) (ui->*handler)();
-        });
-      }
+    const auto bind = [this](const engine::Ref<engine::Button>& button, std::string_view what,
+                             void (PlayerUi::*handler)()) {
+      if (engine::Button* b = Need(button, what))
+        b->onClick.AddListener(engine::WhileAlive(this, handler));
     };
     bind(Call, "Call", &PlayerUi::OnCall);
     bind(BagUp, "BagUp", &PlayerUi::OnBagUp);

@@ -26,6 +26,7 @@
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/need.h"
 #include "game/player/hand.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
@@ -54,16 +55,7 @@ void Sound(const char* name) {
   AudioMgr::Instance()->Play(name);
 }
 
-// A reference the scene should have set. Missing content is logged and the order dropped, never
-// a crash in the middle of a bus broadcast.
-template <class T>
-T* Need(const engine::Ref<T>& ref, std::string_view what) {
-  if (!ref) {
-    engine::Log::Warning(std::string("H_Player: ") + std::string(what) + " is not set");
-    return nullptr;
-  }
-  return ref.get();
-}
+constexpr Needs Need{"H_Player", engine::LogLevel::Warning};
 
 bool IsPickable(std::string_view name) {
   return name == "扳手" || name == "胡萝卜" || name == "打火机" || name == "酒瓶" ||

@@ -33,16 +33,11 @@ bool Item::IsOwned(std::int32_t shovelId) {
 void Item::Awake() {
   if (bound_) return;
   bound_ = true;
-  engine::Ref<Item> self = this;
   if (bugBtn.alive()) {
-    bugBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnBuy();
-    });
+    bugBtn->onClick.AddListener(engine::WhileAlive(this, &Item::OnBuy));
   }
   if (changeBtn.alive()) {
-    changeBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnChange();
-    });
+    changeBtn->onClick.AddListener(engine::WhileAlive(this, &Item::OnChange));
   }
 }
 

@@ -71,21 +71,14 @@ void SellPanel::Bind() {
   if (bound_) return;
   bound_ = true;
   // The widgets may outlive the panel (they are set in the scene): hold it weakly.
-  engine::Ref<SellPanel> self = this;
   if (SellBtn.alive()) {
-    SellBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnSell();
-    });
+    SellBtn->onClick.AddListener(engine::WhileAlive(this, &SellPanel::OnSell));
   }
   if (CloseBtn.alive()) {
-    CloseBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnClose();
-    });
+    CloseBtn->onClick.AddListener(engine::WhileAlive(this, &SellPanel::OnClose));
   }
   if (AdjustPrice.alive()) {
-    AdjustPrice->onValueChanged.AddListener([self](float v) {
-      if (self.alive()) self->OnPriceChanged(v);
-    });
+    AdjustPrice->onValueChanged.AddListener(engine::WhileAlive(this, &SellPanel::OnPriceChanged));
   }
 }
 
@@ -143,10 +136,8 @@ void SellPanel::OnSell() {
   SetText(priceTxt, success ? kSuccessText : kFailureText);
   GameData::SetRoll(AddRolls(GameData::Roll(), static_cast<std::int64_t>(std::floor(paid))));
 
-  engine::Ref<SellPanel> self = this;
-  TimeManager::Instance()->DelayAction(kResultSeconds, [self] {
-    if (self.alive()) self->HandOver();
-  });
+  TimeManager::Instance()->DelayAction(kResultSeconds,
+                                       engine::WhileAlive(this, &SellPanel::HandOver));
 }
 
 void SellPanel::HandOver() {

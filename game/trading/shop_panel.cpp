@@ -8,10 +8,7 @@
 void ShopPanel::Awake() {
   if (bound_ || !CloseBtn.alive()) return;
   bound_ = true;
-  engine::Ref<ShopPanel> self = this;
-  CloseBtn->onClick.AddListener([self] {
-    if (self.alive()) self->OnClose();
-  });
+  CloseBtn->onClick.AddListener(engine::WhileAlive(this, &ShopPanel::OnClose));
 }
 
 void ShopPanel::Start() {

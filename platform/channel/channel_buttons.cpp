@@ -17,9 +17,7 @@ void Bind(engine::GameObject* go, T* owner, void (T::*fn)()) {
   if (go == nullptr) return;
   auto* button = go->GetComponent<engine::Button>();
   if (button == nullptr) return;
-  button->onClick.AddListener([self = engine::Ref<T>(owner), fn] {
-    if (T* s = self.get()) (s->*fn)();
-  });
+  button->onClick.AddListener(engine::WhileAlive(owner, fn));
 }
 
 }  // namespace
