@@ -17,9 +17,7 @@ using engine::AudioSource;
 
 // --- lifecycle ---
 
-void AudioMgr::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void AudioMgr::OnInstanceAwake() {
   engine::Object::DontDestroyOnLoad(gameObject());
   aisOn = GameData::SoundOn() == 0;
   misOn = GameData::MusicOn() == 0;

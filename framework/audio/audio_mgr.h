@@ -92,7 +92,7 @@ class AudioMgr : public MonoSigleton<AudioMgr> {
   static void releaseAllAsset();
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 
  private:

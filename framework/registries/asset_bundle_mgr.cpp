@@ -32,9 +32,7 @@ engine::Routine SceneBundleRoutine(std::string address, std::function<void()> fu
 
 }  // namespace
 
-void AssetBundleMgr::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void AssetBundleMgr::OnInstanceAwake() {
   const char* env = std::getenv(kUrlVariable);
   if (env != nullptr && *env != '\0') {
     url = env;

@@ -62,7 +62,7 @@ class AssetBundleMgr : public MonoSigleton<AssetBundleMgr> {
                             std::function<void()> fun) const;
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 
  private:
   static void LogDownloadFailed(const engine::WebRequest& request);

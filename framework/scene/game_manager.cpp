@@ -4,9 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "framework/audio/audio_mgr.h"
 
-void GameManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void GameManager::OnInstanceAwake() {
 }
 
 void GameManager::Start() {

@@ -13,6 +13,6 @@ class GameManager : public MonoSigleton<GameManager> {
   bool IsStart = false;  // authored per scene
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 };

@@ -8,9 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
-void UiManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void UiManager::OnInstanceAwake() {
 }
 
 void UiManager::SetUiPos(engine::Transform* traget, engine::Transform* Ui, float offset) {

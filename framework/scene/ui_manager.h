@@ -28,5 +28,5 @@ class UiManager : public MonoSigleton<UiManager> {
   void SetUiPos(engine::Transform* traget, engine::Transform* Ui, float offset);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 };

@@ -6,9 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "framework/timers/delay_routines.h"
 
-void CoroutineMgr::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void CoroutineMgr::OnInstanceAwake() {
 }
 
 void CoroutineMgr::Init(engine::GameObject* go) {

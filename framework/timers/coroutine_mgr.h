@@ -47,5 +47,5 @@ class CoroutineMgr : public MonoSigleton<CoroutineMgr> {
   static engine::Routine Timer(float Seconds, std::function<void()> callback);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 };

@@ -9,9 +9,7 @@
 #include "framework/core/pool_manager.h"
 #include "framework/timers/time_manager.h"
 
-void EffectManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void EffectManager::OnInstanceAwake() {
 }
 
 void EffectManager::Start() {

@@ -34,6 +34,6 @@ class EffectManager : public MonoSigleton<EffectManager> {
   void PlayEffect(const std::string& name, engine::Vec3 pos, std::function<void()> cb = {});
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 };

@@ -28,9 +28,7 @@ void SetAlpha(engine::Graphic* g, float alpha) {
 
 }  // namespace
 
-void TipManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void TipManager::OnInstanceAwake() {
   engine::Object::DontDestroyOnLoad(gameObject());
   if (gameObject()->GetComponentInParent<engine::Canvas>() == nullptr) {
     engine::RectTransform::Ensure(gameObject());

@@ -51,7 +51,7 @@ class TipManager : public MonoSigleton<TipManager> {
   bool canShow() const { return isCanShow; }
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 
  private:
   bool isCanShow = true;

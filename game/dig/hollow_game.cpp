@@ -35,9 +35,7 @@ constexpr Needs Need{"HollowGame"};
 // ---------------------------------------------------------------------------------------------
 // lifecycle and scene start
 // ---------------------------------------------------------------------------------------------
-void HollowGame::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void HollowGame::OnInstanceAwake() {
 }
 
 // Start runs on the scene's first frame, once every object of the scene exists.

@@ -104,7 +104,7 @@ class HollowGame : public MonoSigleton<HollowGame> {
   void PlaneReset();
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 
  private:

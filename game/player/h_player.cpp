@@ -67,9 +67,7 @@ bool IsPickable(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // lifecycle and focus
 // ---------------------------------------------------------------------------------------------
-void H_Player::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void H_Player::OnInstanceAwake() {
 }
 
 void H_Player::OnEnable() {

@@ -54,7 +54,7 @@ class H_Player : public MonoSigleton<H_Player> {
 
  protected:
   // --- lifecycle ---
-  void Awake() override;
+  void OnInstanceAwake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

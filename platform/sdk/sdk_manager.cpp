@@ -10,9 +10,7 @@
 #include "game_data/game_config.h"
 #include "platform/ads/ad_manager.h"
 
-void SDKManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void SDKManager::OnInstanceAwake() {
   const GameConfig* config = GameConfig::Instance();
   if (config != nullptr && config->isRelease && !debugConsoleName.empty()) {
     if (engine::GameObject* console = engine::GameObject::Find(debugConsoleName)) {

@@ -24,7 +24,7 @@ class SDKManager : public MonoSigleton<SDKManager> {
   void ShowAd(std::function<void()> cb);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
   void Update() override;  // back key (Escape) quits
 };
