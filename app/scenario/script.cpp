@@ -297,6 +297,7 @@ const std::map<std::string_view, CommandSyntax>& Commands() {
       {"look", {CommandKind::Look, Stage::Game, "look T"}},
       {"lookdir", {CommandKind::LookDir, Stage::Game, "lookdir YAW PITCH"}},
       {"teleport", {CommandKind::Teleport, Stage::Game, "teleport X Y Z"}},
+      {"tilt", {CommandKind::Tilt, Stage::Game, "tilt X Y Z"}},
       {"approach", {CommandKind::Approach, Stage::Game, "approach T [DIST]"}},
       {"send", {CommandKind::Send, Stage::Game, "send MESSAGE [\"TEXT\"]"}},
       {"set", {CommandKind::Set, Stage::Game, "set VALUE LITERAL"}},
@@ -519,6 +520,7 @@ class Parser {
         c.xyz = {number(1), number(2), 0.0};
         break;
       case CommandKind::Teleport:
+      case CommandKind::Tilt:
         words(4, 4);
         c.xyz = {number(1), number(2), number(3)};
         break;

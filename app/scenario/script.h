@@ -96,6 +96,7 @@ enum class CommandKind {
   Look,
   LookDir,
   Teleport,
+  Tilt,
   Approach,
   Send,
   // state
@@ -125,7 +126,7 @@ struct Command {
   std::int64_t count = 0;            // prefs value, frames, repeat count, ggtype
   std::uint64_t seed = 0;
   double number = 0.0;          // wait seconds, slide value, approach distance
-  std::array<double, 3> xyz{};  // teleport X Y Z; lookdir YAW PITCH
+  std::array<double, 3> xyz{};  // teleport X Y Z; tilt X Y Z; lookdir YAW PITCH
   engine::KeyCode key = engine::KeyCode::None;
   ValuePath value;  // the VALUE or target T
   Op op = Op::Eq;
