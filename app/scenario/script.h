@@ -51,13 +51,14 @@ const char* OpText(Op op);
 
 // --- value paths ---
 
-// What a VALUE names: `prefs.KEY`, `scene`, `count @NAME`, or a path that starts at a component
+// What a VALUE names: `prefs.KEY`, `scene`, `count @NAME`, `acceleration.x|y|z` (the input's,
+// in g), or a path that starts at a component
 // type (`HollowGame`, `Item#2`), an active object by name (`@Block`, `@Block#3`) or an object by
 // path (`/Cell/土堆`) and goes on with `.segment`s.
 struct ValuePath {
-  enum class Root { Prefs, Scene, Count, Type, Named, ByPath };
+  enum class Root { Prefs, Scene, Count, Acceleration, Type, Named, ByPath };
   Root root = Root::Scene;
-  std::string name;  // the prefs key, type name, object name, or "Root/Child" path
+  std::string name;  // the prefs key, type name, object name, axis or "Root/Child" path
   int index = 1;     // the N of `#N`, from 1
   std::vector<std::string> segments;
   std::string text;  // as written, for messages

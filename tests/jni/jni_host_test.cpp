@@ -275,6 +275,11 @@ TEST_F(JniHostTest, CallsThatDoNotFitAreRefusedBeforeJava) {
   EXPECT_TRUE(Calls().empty());  // none of them reached the host
 }
 
+TEST_F(JniHostTest, TheVmKeepsItsOwnSignalHandlingBesideTheSanitizers) {
+  // 200,000 rounds get the loop compiled; half of them end in a NullPointerException.
+  EXPECT_EQ(AndroidJavaClass(kProbe).CallStatic<std::int32_t>("nullChecks", 200000), 100000);
+}
+
 // --- objects ---
 
 TEST_F(JniHostTest, AJavaObjectIsHeldUntilTheLastReferenceGoes) {

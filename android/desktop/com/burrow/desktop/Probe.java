@@ -61,4 +61,21 @@ public final class Probe {
     }
     for (Thread thread : started) thread.join();
   }
+
+  /**
+   * Null dereferences in a hot loop: once compiled, the VM finds them through its own SIGSEGV
+   * handler (implicit null checks), which a sanitizer in the process must leave to it.
+   */
+  public static int nullChecks(int rounds) {
+    String[] texts = {"a", null};
+    int caught = 0;
+    for (int i = 0; i < rounds; ++i) {
+      try {
+        caught += texts[i & 1].length() - 1;
+      } catch (NullPointerException e) {
+        ++caught;
+      }
+    }
+    return caught;
+  }
 }
