@@ -722,6 +722,12 @@ bool OnJavaVmLoad(JavaVM* vm) {
 
 bool StartJavaVm(const std::vector<std::string>& options, std::string& error) {
   if (KeptJavaVm() != nullptr) return true;
+#ifdef __ANDROID__
+  // A phone's VM loads the game (JNI_OnLoad); the NDK exports no JNI_CreateJavaVM to apps.
+  (void)options;
+  error = "no Java VM has loaded the game";
+  return false;
+#else
   JavaVM* vm = nullptr;
   jsize count = 0;
   if (JNI_GetCreatedJavaVMs(&vm, 1, &count) == JNI_OK && count > 0) {
@@ -748,6 +754,7 @@ bool StartJavaVm(const std::vector<std::string>& options, std::string& error) {
     return false;
   }
   return true;
+#endif
 }
 
 }  // namespace engine
