@@ -24,6 +24,7 @@ struct Options {
   std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad argument returns the message to print instead.

@@ -15,6 +15,8 @@ packages=(
   default-jdk-headless
   # run time: CJK font, sound making, display-less runs, software GL
   fonts-wqy-microhei sox xvfb xauth libgl1-mesa-dri python3
+  # the Debian package's check
+  lintian
 )
 
 missing=()

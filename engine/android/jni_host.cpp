@@ -2,8 +2,11 @@
 // native methods, JniHost, load time.
 #include "engine/android/jni_host.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -720,6 +723,33 @@ bool OnJavaVmLoad(JavaVM* vm) {
   return ok;
 }
 
+#ifndef __ANDROID__
+namespace {
+
+using CreateVm = jint(JNICALL*)(JavaVM**, void**, void*);
+using CreatedVms = jint(JNICALL*)(JavaVM**, jsize, jsize*);
+
+// libjvm, opened on first use: $JAVA_HOME's, else the one this build was made with, else the
+// loader's search path. Kept open for the life of the process.
+void* OpenLibJvm(std::string& tried) {
+  std::vector<std::string> candidates;
+  if (const char* home = std::getenv("JAVA_HOME"); home != nullptr && *home != '\0') {
+    candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+  }
+#ifdef BURROW_LIBJVM
+  candidates.emplace_back(BURROW_LIBJVM);
+#endif
+  candidates.emplace_back("libjvm.so");
+  for (const std::string& c : candidates) {
+    if (void* lib = dlopen(c.c_str(), RTLD_NOW | RTLD_GLOBAL)) return lib;
+    tried += (tried.empty() ? "" : ", ") + c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+#endif
+
 bool StartJavaVm(const std::vector<std::string>& options, std::string& error) {
   if (KeptJavaVm() != nullptr) return true;
 #ifdef __ANDROID__
@@ -728,10 +758,24 @@ bool StartJavaVm(const std::vector<std::string>& options, std::string& error) {
   error = "no Java VM has loaded the game";
   return false;
 #else
+  std::string tried;
+  void* lib = OpenLibJvm(tried);
+  if (lib == nullptr) {
+    error = "no libjvm.so (tried " + tried + "): install default-jdk-headless or set JAVA_HOME";
+    return false;
+  }
+  auto createVm = reinterpret_cast<CreateVm>(dlsym(lib, "JNI_CreateJavaVM"));
+  auto createdVms = reinterpret_cast<CreatedVms>(dlsym(lib, "JNI_GetCreatedJavaVMs"));
+  if (createVm == nullptr || createdVms == nullptr) {
+    error = "libjvm.so has no JNI_CreateJavaVM";
+    return false;
+  }
   JavaVM* vm = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&vm, 1, &count) == JNI_OK && count > 0) {
-    return OnJavaVmLoad(vm) || (error = "the Java classes of the bridge are missing", false);
+  if (createdVms(&vm, 1, &count) == JNI_OK && count > 0) {
+    if (OnJavaVmLoad(vm)) return true;
+    error = "the Java classes of the bridge are missing";
+    return false;
   }
   std::vector<JavaVMOption> jvmOptions;
   jvmOptions.reserve(options.size());
@@ -744,7 +788,7 @@ bool StartJavaVm(const std::vector<std::string>& options, std::string& error) {
   args.options = jvmOptions.data();
   args.ignoreUnrecognized = JNI_FALSE;
   void* env = nullptr;
-  const jint made = JNI_CreateJavaVM(&vm, &env, &args);
+  const jint made = createVm(&vm, &env, &args);
   if (made != JNI_OK) {
     error = "the Java VM did not start (JNI error " + std::to_string(made) + ")";
     return false;

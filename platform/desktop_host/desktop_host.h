@@ -3,8 +3,8 @@
 // of the engine log, answers the activity's "getGGtype" and "getLanguageType" from its settings
 // and every other integer query with 0, answers the activity's "getFilesDir" with a file at its
 // filesDir setting, runs a runnable argument ("runOnUiThread") at once, and sends the game
-// nothing unless told to: tests and
-// scenario scripts make it send a host message with SendToGame.
+// nothing unless told to: tests and scenario scripts make it send a host message with
+// SendToGame.
 //
 // Calls to the main activity class that the host contract does not know, or that carry the wrong
 // arguments, are still served but logged as warnings, so a misspelt operation shows up.
