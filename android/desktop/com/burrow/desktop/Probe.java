@@ -36,6 +36,16 @@ public final class Probe {
     return tracked.get() == null;
   }
 
+  /** Answers at once and records nothing: the cost of the crossing alone (bench/). */
+  public static int add(int a, int b) {
+    return a + b;
+  }
+
+  /** Hands text back, recording nothing (bench/). */
+  public static String same(String text) {
+    return text;
+  }
+
   /** A call that always throws, outside the host's operations. */
   public static int broken(int n) {
     throw new UnsupportedOperationException("broken " + n);
