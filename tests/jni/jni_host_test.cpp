@@ -137,6 +137,23 @@ TEST_F(JniHostTest, EveryStaticOperationReachesJavaWithItsSignatureAndArguments)
   }
 }
 
+TEST_F(JniHostTest, ANativeThreadIsAttachedForItsCallsAndDetachedWhenItEnds) {
+  std::int32_t ggtype = 0;
+  int whileAttached = 0;
+  std::thread worker([&] {
+    ggtype = HostPlayerClass::getGGtype();
+    whileAttached =
+        AndroidJavaClass(kProbe).CallStatic<std::int32_t>("threadsNamed", "burrow-native");
+  });
+  worker.join();
+  EXPECT_EQ(ggtype, 2);
+  EXPECT_EQ(whileAttached, 1);
+  const std::vector<std::string> lines = Calls();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(ThreadOf(lines[0]), "burrow-native");
+  EXPECT_EQ(AndroidJavaClass(kProbe).CallStatic<std::int32_t>("threadsNamed", "burrow-native"), 0);
+}
+
 // --- answers ---
 
 TEST_F(JniHostTest, TheActivityAnswersItsAdTypeAndLanguageType) {

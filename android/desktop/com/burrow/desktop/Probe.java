@@ -46,6 +46,13 @@ public final class Probe {
     return text;
   }
 
+  /** How many live Java threads carry this name. */
+  public static int threadsNamed(String name) {
+    int n = 0;
+    for (Thread t : Thread.getAllStackTraces().keySet()) if (t.getName().equals(name)) ++n;
+    return n;
+  }
+
   /** A call that always throws, outside the host's operations. */
   public static int broken(int n) {
     throw new UnsupportedOperationException("broken " + n);
