@@ -55,7 +55,7 @@ class MonoSigleton : public engine::Behaviour {
 
   // Registers this component as the instance, or removes this duplicate's whole object. Only
   // the instance, and only while its object is not on its way out, goes on to OnInstanceAwake.
-  void Awake() final {
+  void Awake() override {
     if (instance_.alive() && instance_.get() != static_cast<T*>(this)) {
       engine::Object::Destroy(gameObject());
       return;
