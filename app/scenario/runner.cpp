@@ -15,9 +15,9 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
+#include "engine/core/content_error.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/data/content_error.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/storage/player_prefs.h"
@@ -182,6 +182,11 @@ void Runner::Do(const Command& c) {
       break;
     case CommandKind::LookDir:
       LookDir(c);
+      break;
+    case CommandKind::Tilt:  // the accelerometer's reading, in g, until the next tilt
+      session_->runtime().input().SetAcceleration({static_cast<float>(c.xyz[0]),
+                                                   static_cast<float>(c.xyz[1]),
+                                                   static_cast<float>(c.xyz[2])});
       break;
     case CommandKind::Teleport: {
       engine::Transform* t = nullptr;
@@ -667,6 +672,8 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
     settings.ads.video = ParseVideoOutcome(*options.adsVideo).value_or(settings.ads.video);
   }
   if (options.market) settings.ads.market = ParseMarket(*options.market);
+  settings.jvmHost = options.jvmHost;
+  settings.android = options.androidPlatform;
   Runner runner(std::move(script), settings, std::cout, std::cerr);
   return runner.Run();
 }

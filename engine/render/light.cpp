@@ -1,0 +1,28 @@
+#include "engine/render/light.h"
+
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+// --- fields ---
+
+void Light::Describe(FieldBuilder<Light>& f) {
+  f("type", &Light::type);
+  f("color", &Light::color);
+  f("intensity", &Light::intensity);
+  f("range", &Light::range);
+  f("shadows", &Light::shadows);
+  f("shadowAngle", &Light::shadowAngle);
+}
+
+void RenderSettings::Describe(FieldBuilder<RenderSettings>& f) {
+  f("ambientLight", &RenderSettings::ambientLight);
+  f("background", &RenderSettings::background);
+  f("fog", &RenderSettings::fog);
+  f("fogColor", &RenderSettings::fogColor);
+  f("fogDensity", &RenderSettings::fogDensity);
+  f("groundHeight", &RenderSettings::groundHeight);
+  f("depthDarkening", &RenderSettings::depthDarkening);
+}
+
+}  // namespace engine
