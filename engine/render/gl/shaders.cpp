@@ -92,19 +92,27 @@ uniform float uDepthDarkening;
 out vec4 fragColor;
 
 // How much of the main light reaches here: 1 lit, 0 in shadow. Each tap compares 2 x 2 texels
-// and blends them (linear filtering); the soft form adds four such taps on a rotated square.
-// Outside the light's cone nothing is known, and the point counts as lit.
+// and blends them (linear filtering); the soft form takes four such taps on a rotated square.
+// Outside the light's cone nothing is known, and the point counts as lit; the shadow fades out
+// over the cone's last 4 %.
 float MainLightShare() {
   if (!uShadows || vShadowCoord.w <= 0.0) return 1.0;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  if (!uSoftShadows) return texture(uShadowMap, p);
-  vec2 s = uShadowSpread;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5 * s.x, -0.5 * s.y), p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5 * s.x, -1.5 * s.y), p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(1.5 * s.x, 0.5 * s.y), p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5 * s.x, 1.5 * s.y), p.z));
-  return lit * 0.25;
+  float lit;
+  if (uSoftShadows) {
+    vec2 s = uShadowSpread;
+    lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5 * s.x, -0.5 * s.y), p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5 * s.x, -1.5 * s.y), p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.5 * s.x, 0.5 * s.y), p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5 * s.x, 1.5 * s.y), p.z));
+    lit *= 0.25;
+  } else {
+    lit = texture(uShadowMap, p);
+  }
+  // Near the cone's rim the shadow fades out, so the rim draws no line.
+  vec2 rim = min(p.xy, 1.0 - p.xy);
+  return mix(1.0, lit, smoothstep(0.0, 0.04, min(rim.x, rim.y)));
 }
 
 void main() {

@@ -88,8 +88,7 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   auto pack = [this](const std::vector<MeshBatch>& batches) {
     for (const MeshBatch& b : batches) {
       if (!b.castShadows || b.unlit) continue;
-      scratchMeshes_.push_back(b.mesh);
-      scratchMeshes_.push_back(reinterpret_cast<const void*>(b.instances.size()));
+      scratchMeshes_.emplace_back(b.mesh, b.instances.size());
       for (const InstanceData& i : b.instances) {
         const float* m = glm::value_ptr(i.model);
         scratch_.insert(scratch_.end(), m, m + 16);

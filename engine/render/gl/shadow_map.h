@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -51,9 +52,9 @@ class ShadowMap {
   int drawCalls_ = 0;
   // What the map holds: the light's matrix, then each caster batch's mesh and matrices.
   std::vector<float> drawn_;
-  std::vector<const void*> drawnMeshes_;
+  std::vector<std::pair<const void*, std::size_t>> drawnMeshes_;  // mesh, instances
   std::vector<float> scratch_;
-  std::vector<const void*> scratchMeshes_;
+  std::vector<std::pair<const void*, std::size_t>> scratchMeshes_;
 };
 
 }  // namespace engine
