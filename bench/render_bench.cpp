@@ -46,7 +46,7 @@ BENCHMARK(BM_GatherCellDrawList)->Unit(benchmark::kMicrosecond);
 // A whole window frame of the cell at 1280 x 720. shadow: 0 the lamp's shadow map kept (nothing
 // in it moves, the usual frame), 1 drawn again every frame (the table is nudged each frame, as
 // when the guard walks or a block breaks), 2 no shadows at all (the low quality; the baseline of
-// the same frame without the shadow's cost).
+// the same frame without the shadow's cost), 3 kept, one look-up a pixel instead of four.
 void BM_CellWindowFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
@@ -61,6 +61,7 @@ void BM_CellWindowFrame(benchmark::State& state) {
   w.sound = false;
   w.captureCursor = false;
   if (mode == 2) w.renderer.shadowMapSize = 0;
+  if (mode == 3) w.renderer.softShadows = false;
   GameWindow window(*session, w);
   BootCell(*session);
   engine::Transform* table = engine::GameObject::Find("Cell/桌子")->transform();
@@ -85,6 +86,9 @@ BENCHMARK(BM_CellWindowFrame)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
