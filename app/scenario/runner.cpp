@@ -87,7 +87,8 @@ int Runner::Run() {
     CheckPaths(script_.commands);
     Execute(script_.commands);
     out_ << script_.file << ": passed, " << checks_ << (checks_ == 1 ? " check, " : " checks, ")
-         << frames_ << " frames (" << FormatNumber(std::round(frames_ * kStep * 10.0) / 10.0)
+         << frames_ << " frames ("
+         << FormatNumber(std::round(static_cast<double>(frames_) * kStep * 10.0) / 10.0)
          << " s of game time)\n";
   } catch (const ScriptError& e) {
     out_.flush();
