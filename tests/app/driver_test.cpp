@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "support/run_command.h"
@@ -58,6 +59,41 @@ TEST(DriverTest, BadArgumentsExitWithTwo) {
     EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("usage: burrow"), std::string::npos) << args;
   }
+}
+
+// A value that would run forever, shoot at once or read without end is refused, naming the option.
+TEST(OptionsTest, RefusesUnboundedValuesNamingTheOption) {
+  const std::string dir = ::testing::TempDir() + "/options-dir";
+  std::filesystem::create_directories(dir);
+  const std::string big = ::testing::TempDir() + "/options-big.scn";
+  std::ofstream(big) << std::string(kMaxScenarioBytes + 1, '#');
+  const std::string fine = ::testing::TempDir() + "/options-fine.scn";
+  std::ofstream(fine) << "boot\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {{"--at", "inf"}, "--at"},           {{"--at", "1e308"}, "--at"},
+      {{"--at", "nan"}, "--at"},           {{"--at", "-1"}, "--at"},
+      {{"--at", "3600.5"}, "--at"},        {{"--scenario", dir}, "--scenario"},
+      {{"--scenario", "/dev/zero"}, "--scenario"}, {{"--scenario", big}, "--scenario"},
+      {{"--scenario", dir + "/none.scn"}, "--scenario"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, error).has_value()) << c.args[1];
+    EXPECT_EQ(error.rfind(c.option, 0), 0u) << error;
+  }
+  std::string error;
+  const auto o = ParseOptions({"--at", "2.5", "--scenario", fine}, error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->screenshotAt, 2.5);
+  EXPECT_EQ(o->scenario, fine);
+  // The executable exits with 2 on each.
+  const test_support::RunResult r = Burrow("--scenario /dev/zero");
+  EXPECT_EQ(r.exit_code, 2) << r.output;
+  EXPECT_NE(r.output.find("--scenario"), std::string::npos) << r.output;
 }
 
 TEST(OptionsTest, ParsesEveryOption) {
