@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/headless_demo.h"
 #include "engine/core/log.h"

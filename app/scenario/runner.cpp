@@ -579,9 +579,8 @@ void Runner::ExpectSound(const Command& c) {
   // The back end keeps a ring of records: the mark counts every record ever made.
   const auto& events = rec->events();
   const std::uint64_t first = rec->recorded() - events.size();
-  const std::size_t from =
-      static_cast<std::size_t>(std::min<std::uint64_t>(soundMark_ - std::min(soundMark_, first),
-                                                        events.size()));
+  const std::size_t from = static_cast<std::size_t>(
+      std::min<std::uint64_t>(soundMark_ - std::min(soundMark_, first), events.size()));
   const int since = lastSoundCheck_;
   soundMark_ = rec->recorded();
   lastSoundCheck_ = c.line;

@@ -455,7 +455,8 @@ Opened TryOpenReadOnly(const std::filesystem::path& file, bool othersWrite) {
         sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbHandle db(raw);
     if (openRc != SQLITE_OK) {
-      return Fail(OpenStatus::Unusable, "cannot open the file to read it: " + ErrorText(db.get(), openRc));
+      return Fail(OpenStatus::Unusable,
+                  "cannot open the file to read it: " + ErrorText(db.get(), openRc));
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 200);
@@ -514,7 +515,7 @@ class LockTable {
       *why = std::string("cannot make its lock file: ") + std::strerror(errno);
       return Result::Failed;
     }
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_SETLK, &lock) != 0) {
@@ -583,7 +584,7 @@ void MakePrivate(const std::filesystem::path& file) {
   if (fd >= 0) close(fd);
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
     const std::string p = file.string() + suffix;
-    struct stat st{};
+    struct stat st {};
     if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
       chmod(p.c_str(), st.st_mode & 0700);
     }
@@ -591,8 +592,7 @@ void MakePrivate(const std::filesystem::path& file) {
 }
 
 double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string ValueText(const Value& v) {
@@ -606,7 +606,9 @@ std::string ValueText(const Value& v) {
 }
 
 char KindLetter(const Value& v) {
-  return std::holds_alternative<std::int32_t>(v) ? 'i' : std::holds_alternative<float>(v) ? 'f' : 's';
+  return std::holds_alternative<std::int32_t>(v) ? 'i'
+         : std::holds_alternative<float>(v)      ? 'f'
+                                                 : 's';
 }
 
 }  // namespace
@@ -631,10 +633,10 @@ struct SaveStore::Impl {
   bool failing = false;  // an error line is out for the current run of failures
 
   bool lockTaken = false;
-  bool readOnly = false;       // loaded from a file we never write
-  bool held = false;           // ... because another game holds it
+  bool readOnly = false;         // loaded from a file we never write
+  bool held = false;             // ... because another game holds it
   bool changedInMemory = false;  // read-only: the session changed something
-  bool reopening = false;      // the file could not be opened; Poll keeps trying
+  bool reopening = false;        // the file could not be opened; Poll keeps trying
   std::function<double()> clock = SteadySeconds;
   double nextTry = 0;  // no retry before this time
   WriteListener listener;
@@ -649,8 +651,8 @@ struct SaveStore::Impl {
                    " change(s) the disk never took; they are lost");
       }
     } else if (reopening && !pending.empty()) {
-      Log::Error("save store: closing with " + std::to_string(pending.size()) +
-                 " change(s) that " + file.string() + " never took; they are lost");
+      Log::Error("save store: closing with " + std::to_string(pending.size()) + " change(s) that " +
+                 file.string() + " never took; they are lost");
     }
     // Statements go before the handle so the close can finish (and checkpoint) at once; the
     // lock goes last, once the file is closed.
@@ -846,8 +848,8 @@ struct SaveStore::Impl {
     failing = true;  // so that Flush says, once, that the disk takes writes again
     const bool saved = Flush();
     if (saved) {
-      Log::Info("save store: " + file.string() + " can be written again; " +
-                std::to_string(count) + " value(s) of this session are saved");
+      Log::Info("save store: " + file.string() + " can be written again; " + std::to_string(count) +
+                " value(s) of this session are saved");
     }
     return saved;
   }

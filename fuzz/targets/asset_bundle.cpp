@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/runtime.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/net/asset_bundle.h"
 #include "engine/net/text_asset.h"
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     crc = ~crc;
     for (int k = 0; k < 4; ++k)
-      bytes[bytes.size() - 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
+      bytes[bytes.size() - 4 + static_cast<std::size_t>(k)] =
+          static_cast<std::uint8_t>(crc >> (8 * k));
   }
   std::string error;
   auto bundle = engine::AssetBundle::LoadFromMemory(bytes, error, "fuzz");

@@ -74,10 +74,14 @@ TEST(OptionsTest, RefusesUnboundedValuesNamingTheOption) {
     const char* option;
   };
   const Case cases[] = {
-      {{"--at", "inf"}, "--at"},           {{"--at", "1e308"}, "--at"},
-      {{"--at", "nan"}, "--at"},           {{"--at", "-1"}, "--at"},
-      {{"--at", "3600.5"}, "--at"},        {{"--scenario", dir}, "--scenario"},
-      {{"--scenario", "/dev/zero"}, "--scenario"}, {{"--scenario", big}, "--scenario"},
+      {{"--at", "inf"}, "--at"},
+      {{"--at", "1e308"}, "--at"},
+      {{"--at", "nan"}, "--at"},
+      {{"--at", "-1"}, "--at"},
+      {{"--at", "3600.5"}, "--at"},
+      {{"--scenario", dir}, "--scenario"},
+      {{"--scenario", "/dev/zero"}, "--scenario"},
+      {{"--scenario", big}, "--scenario"},
       {{"--scenario", dir + "/none.scn"}, "--scenario"},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 test_support::RunResult Burrow(const fs::path& dataDir, const std::string& args) {
-  return test_support::RunCommand(std::string(BURROW_BINARY) + " --data-dir '" +
-                                  dataDir.string() + "' " + args);
+  return test_support::RunCommand(std::string(BURROW_BINARY) + " --data-dir '" + dataDir.string() +
+                                  "' " + args);
 }
 
 // A scenario that boots into home and checks a tip and a saved value.

@@ -722,7 +722,6 @@ TEST_F(SaveStoreTest, DeleteAllTheDiskRefusedIsRedoneByTheNextSave) {
   EXPECT_EQ(store->GetInt("new"), 2);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // 6. Read-only and full disks, two games on one save, private files
 
