@@ -1,5 +1,5 @@
 # The two commands of the README. Everything else is plain CMake presets.
-.PHONY: run test deps build-release build-dev bench format clean fuzz soak kill-test
+.PHONY: run test deps build-release build-dev bench package format clean fuzz soak kill-test
 
 JOBS ?= $(shell nproc)
 
@@ -36,6 +36,12 @@ soak: build-release
 
 kill-test: build-release build-dev
 	./scripts/kill-test.sh
+
+# The Debian package: build/package/burrow_<version>_<arch>.deb, from a release build of the game
+# alone (the package preset).
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
 
 bench: build-release
 	./build/release/bench/burrow_bench

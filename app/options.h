@@ -23,6 +23,7 @@ struct Options {
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
   bool reportSaves = false;            // a line on stdout for every value the save takes
   bool help = false;
+  bool version = false;
 };
 
 // Limits of the values the command line takes.
