@@ -46,8 +46,8 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 status=0
 printf '\n%-20s %14s %10s %9s\n' target executions "exec/s" findings
 for t in "${targets[@]}"; do
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$t.log" | awk '{print $2}')
-  rate=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "build/fuzz/$t.log" | awk '{print $2}')
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build/fuzz/$t.log" | awk '{print $2}')
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "build/fuzz/$t.log" | awk '{print $2}')
   findings=$(find "build/fuzz/findings/$t" -type f | wc -l)
   printf '%-20s %14s %10s %9s\n' "$t" "${execs:-?}" "${rate:-?}" "$findings"
   [ "$findings" -eq 0 ] || status=1

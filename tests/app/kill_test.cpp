@@ -98,14 +98,25 @@ std::map<std::string, Value> ReadSave(const fs::path& file, std::string* integri
     sqlite3_close(db);
     return out;
   }
+  sqlite3_busy_timeout(db, 2000);
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
   *integrity = sqlite3_step(s) == SQLITE_ROW
                    ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
                    : "no answer";
   sqlite3_finalize(s);
-  sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr);
-  while (s != nullptr && sqlite3_step(s) == SQLITE_ROW) {
+  // Killed before the first start made its table: an empty save.
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", -1, &s,
+                     nullptr);
+  const bool made = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 1;
+  sqlite3_finalize(s);
+  s = nullptr;
+  if (!made) {
+    sqlite3_close(db);
+    return out;
+  }
+  int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &s, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
     const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     const int kind = sqlite3_column_int(s, 1);
     std::string text;
@@ -121,7 +132,9 @@ std::map<std::string, Value> ReadSave(const fs::path& file, std::string* integri
       text = "s:" + std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
     }
     out[key] = text;
+    rc = SQLITE_OK;
   }
+  if (rc != SQLITE_DONE) *integrity = std::string("cannot read the values: ") + sqlite3_errmsg(db);
   sqlite3_finalize(s);
   sqlite3_close(db);
   return out;
