@@ -170,7 +170,8 @@ TEST(KillTest, SaveHoldsEveryReportedValueAfterKillsAtRandomMoments) {
   // Early moments hit the start (opening, the first writes); later ones a game in full swing.
   std::uniform_int_distribution<int> moment(0, EnvInt("BURROW_KILL_WINDOW_MS", 2500));
 
-  const fs::path dataDir = fs::path(::testing::TempDir()) / "kill-test-save";
+  const fs::path dataDir =
+      fs::path(::testing::TempDir()) / ("kill-test-save-" + std::to_string(getpid()));
   fs::remove_all(dataDir);
   const fs::path file = dataDir / "burrow.db";
   Model model;
@@ -240,6 +241,7 @@ TEST(KillTest, SaveHoldsEveryReportedValueAfterKillsAtRandomMoments) {
   std::printf("kill test: %d kills, %d values reported saved, %d kills during a write\n", kills,
               model.reported, killedWhileWriting);
   EXPECT_GT(model.reported, 0) << "the game never reported a save: the test tested nothing";
+  if (!::testing::Test::HasFailure()) fs::remove_all(dataDir);  // kept to look at otherwise
 }
 
 }  // namespace
