@@ -67,6 +67,12 @@ put("host_messages", "video", "ADManager\tonVideoComplete\t1\nADManager\tonVideo
 put("host_messages", "odd", "ADManager\tonRetrurnBtnStr\t0;0;-1;1e999;x\nNobody\tnothing\t\n"
     "ADManager\tonVideoFailed\t\xff\xfe\n")
 put("host_messages", "exit", "ADManager\thostExitGame\t\nADManager\tonBannerClose\t\n")
+put("host_messages", "every-message",
+    "ADManager\tonVideoShow\t\nADManager\tonVideoComplete\t\nADManager\tonVideoFailed\terror 3\n"
+    "ADManager\tonVideoClose\t\nADManager\tonBannerClose\t\n"
+    "ADManager\tenterVivoGameCenterSucccess\t\n"
+    "ADManager\tonRetrurnBtnStr\ttitle,Burrow;desc,dig out;img,http://127.0.0.1/a.png;btn,go\n"
+    "ADManager\thostExitGame\t\n")
 
 good = bundle([(1, "Tips", read("tests/fixtures/net/bundle/Tips.template.json")),
                (2, "Ad", read("tests/fixtures/net/bundle/Ad.png")),

@@ -8,6 +8,7 @@
 
 #include "app/game_session.h"
 #include "engine/storage/save_store.h"
+#include "support/own_folder.h"
 #include "support/run_command.h"
 #include "support/small_disk.h"
 
@@ -20,15 +21,21 @@ test_support::RunResult Burrow(const fs::path& dataDir, const std::string& args)
                                   "' " + args);
 }
 
+// This process's own folder, for its saves and scripts.
+const fs::path& Own() {
+  static const test_support::OwnFolder folder("save-places");
+  return folder.path();
+}
+
 // A scenario that boots into home and checks a tip and a saved value.
 std::string Scenario(const std::string& name, const std::string& checks) {
-  const std::string file = ::testing::TempDir() + "/" + name + ".scn";
+  const std::string file = (Own() / (name + ".scn")).string();
   std::ofstream(file) << "boot\nwhile scene != \"home\"\nend\nwait 0.2\n" << checks;
   return file;
 }
 
 TEST(SavePlacesTest, SecondGameOnASaveRefusesToStartAndSaysWhy) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "held-save";
+  const fs::path dir = Own() / "held-save";
   auto first = engine::SaveStore::Open(dir / "burrow.db");  // this process is the first game
   first->SetInt("roll", 3);
   const test_support::RunResult r = Burrow(dir, "--headless --frames 5");
