@@ -3,6 +3,7 @@
 // headless driver, the window and the scenario runner all start the game through it.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ struct GameSessionSettings {
   std::optional<unsigned long long> seed;  // the random generator's seed
   DesktopHostSettings host;                // the simulated host's answers
   DesktopAdsSettings ads;                  // the simulated ads
-  bool reportSaves = false;                // print every write of the save (--report-saves)
+  bool jvmHost = false;      // the Java test host over a real VM instead of the C++ simulator
+  bool android = false;      // the phone's paths: RuntimePlatform::Android
+  bool reportSaves = false;  // print every write of the save (--report-saves)
 };
 
 class GameSession {
@@ -56,6 +59,8 @@ class GameSession {
   static constexpr const char* kSaveKeptTip = "存档恢复写入，进度已保存";
 
  private:
+  std::filesystem::path SaveFolder() const;
+
   GameSessionSettings settings_;
   std::unique_ptr<engine::Runtime> runtime_;
   std::shared_ptr<DesktopHost> host_;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/net/asset_bundle.h"
 #include "engine/net/text_asset.h"
-#include "engine/render/texture.h"
 #include "fuzz/fuzz_target.h"
 #include "game/register_types.h"
 

@@ -2,9 +2,9 @@
 // Every registered type of the game is known, and templates resolve in the game's content.
 #include <memory>
 
+#include "engine/assets/scene_loader.h"
+#include "engine/core/content_error.h"
 #include "engine/core/runtime.h"
-#include "engine/data/content_error.h"
-#include "engine/data/scene_loader.h"
 #include "fuzz/fuzz_target.h"
 #include "game/register_types.h"
 

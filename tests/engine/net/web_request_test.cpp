@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/net/net_fixture.h"
-#include "engine/render/texture.h"
 
 // curl hands the body over in pieces of at most 16 KiB (CURL_MAX_WRITE_SIZE).
 constexpr std::size_t kCurlPiece = 16384;
