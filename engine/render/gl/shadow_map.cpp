@@ -137,7 +137,8 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
         for (int c = 0; c < 4; ++c) {
           glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE,
                                 kStride,
-                                reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+                                reinterpret_cast<const void*>(base + static_cast<std::size_t>(c) *
+                                                                         4 * sizeof(float)));
         }
         // The mesh's vertex array reads colour and highlight too: point them inside the buffer.
         glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, kStride,
