@@ -7,6 +7,7 @@ const char* const kUsage =
     "              [--data-dir DIR] [--content DIR]\n"
     "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
     "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
+    "              [--gles] [--quality low|medium|high]\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file (or a scene by name, e.g. adtest) instead of the game\n"
     "  --frames N     stop after N frames of 1/60 s\n"
@@ -20,7 +21,9 @@ const char* const kUsage =
     "                 holds, 1 at the first that fails, 2 for a script error\n"
     "  --screenshot F write a PNG of the window to F and exit\n"
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
-    "  --debug-overlay run as a development build: load time and frame rate on screen\n";
+    "  --debug-overlay run as a development build: load time and frame rate on screen\n"
+    "  --gles         draw with OpenGL ES 3.0 (the phone's API) instead of OpenGL 3.3\n"
+    "  --quality Q    graphics quality, low, medium or high; kept in the save for later runs\n";
 
 namespace {
 template <class T>
@@ -46,6 +49,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--debug-overlay") {
       o.debugOverlay = true;
+    } else if (a == "--gles") {
+      o.gles = true;
+    } else if (a == "--quality") {
+      const std::string* v = value("low, medium or high");
+      if (!v) return std::nullopt;
+      if (*v != "low" && *v != "medium" && *v != "high") {
+        error = "--quality needs low, medium or high, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.quality = *v;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {

@@ -124,8 +124,9 @@ struct GameWindow::Impl {
     }
     videoUp = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -135,7 +136,10 @@ struct GameWindow::Impl {
                               std::max(settings.width, 1), std::max(settings.height, 1), flags);
     if (window == nullptr) throw std::runtime_error(SdlError("no window"));
     context = SDL_GL_CreateContext(window);
-    if (context == nullptr) throw std::runtime_error(SdlError("no OpenGL 3.3 core context"));
+    if (context == nullptr) {
+      throw std::runtime_error(
+          SdlError(settings.gles ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context"));
+    }
     SDL_GL_MakeCurrent(window, context);
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
       engine::Log::Warning("Window: no vsync here; frames are paced by the game alone");
@@ -143,8 +147,9 @@ struct GameWindow::Impl {
     renderer = std::make_unique<engine::Renderer>(settings.renderer);
     ui = std::make_unique<engine::UiPainter>();
     ReadSize();
-    engine::Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) +
-                      ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
+    engine::Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) + ", " +
+                      (epoxy_is_desktop_gl() ? "OpenGL " : "") +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "), " +
                       (renderer->reversedDepth() ? "reversed float depth" : "24-bit depth"));
     if (settings.sound) {

@@ -2,7 +2,7 @@
 
 namespace engine::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -37,7 +37,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -69,10 +69,11 @@ void main() {
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
     for (int i = 0; i < uPointCount; ++i) {
       vec3 d = uPointPositionRange[i].xyz - vWorldPosition;
-      float dist = length(d);
-      float f = clamp(1.0 - (dist * dist) / (uPointPositionRange[i].w * uPointPositionRange[i].w),
-                      0.0, 1.0);
-      light += uPointColor[i] * (f * f) * max(dot(n, d / max(dist, 1e-4)), 0.0);
+      float dist2 = dot(d, d);
+      float range2 = uPointPositionRange[i].w * uPointPositionRange[i].w;
+      if (dist2 >= range2) continue;  // out of reach: no square root, no normalising
+      float f = 1.0 - dist2 / range2;
+      light += uPointColor[i] * (f * f) * max(dot(n, d / max(sqrt(dist2), 1e-4)), 0.0);
     }
     rgb *= light;
   }
@@ -89,7 +90,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
@@ -110,7 +111,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
+const char* const kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
@@ -122,7 +123,7 @@ void main() {
 }
 )";
 
-const char* const kFullScreenVertex = R"(#version 330 core
+const char* const kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -132,7 +133,7 @@ void main() {
 )";
 
 // Whole texels, no filtering: a copy is exact.
-const char* const kCopyFragment = R"(#version 330 core
+const char* const kCopyFragment = R"(
 uniform sampler2D _MainTex;
 out vec4 fragColor;
 void main() {
@@ -140,7 +141,7 @@ void main() {
 }
 )";
 
-const char* const kColorAdjustFragment = R"(#version 330 core
+const char* const kColorAdjustFragment = R"(
 uniform sampler2D _MainTex;
 uniform float _Brightness;
 uniform float _Saturation;

@@ -1,5 +1,6 @@
-// GLSL 3.30 sources of the renderer's programs: lit and unlit meshes (instanced), particles
-// (camera-facing discs, instanced) and the full-screen passes of the image effects.
+// Shader sources of the renderer's programs, in the common ground of GLSL 3.30 core and ES 3.00
+// (GlProgram adds the version line): lit and unlit meshes (instanced), particles (camera-facing
+// discs, instanced) and the full-screen passes of the image effects.
 #pragma once
 
 namespace engine::shaders {
