@@ -43,7 +43,6 @@ struct Renderer::Impl {
 
   std::unique_ptr<GlProgram> mesh;
   std::unique_ptr<GlProgram> particle;
-  std::unique_ptr<GlProgram> copy;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> effects;
   std::set<std::string, std::less<>> warnedShaders;
   const GlProgram* builtinColorAdjust = nullptr;  // none once a caller replaces it
@@ -85,7 +84,6 @@ struct Renderer::Impl {
     mesh = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
     particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex,
                                            shaders::kParticleFragment);
-    copy = std::make_unique<GlProgram>("copy", shaders::kFullScreenVertex, shaders::kCopyFragment);
     effects[RenderState::kColorAdjustShader] = std::make_unique<GlProgram>(
         RenderState::kColorAdjustShader, shaders::kFullScreenVertex, shaders::kColorAdjustFragment);
     builtinColorAdjust = effects[RenderState::kColorAdjustShader].get();

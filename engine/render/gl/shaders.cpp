@@ -132,15 +132,6 @@ void main() {
 }
 )";
 
-// Whole texels, no filtering: a copy is exact.
-const char* const kCopyFragment = R"(
-uniform sampler2D _MainTex;
-out vec4 fragColor;
-void main() {
-  fragColor = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
 const char* const kColorAdjustFragment = R"(
 uniform sampler2D _MainTex;
 uniform float _Brightness;

@@ -19,7 +19,6 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 // A triangle that covers the screen, drawn with three vertices and no buffers.
 extern const char* const kFullScreenVertex;
-extern const char* const kCopyFragment;
 extern const char* const kColorAdjustFragment;
 
 }  // namespace engine::shaders
