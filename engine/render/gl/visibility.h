@@ -31,7 +31,12 @@ Bounds TransformBounds(const Bounds& local, const Mat4& model);
 // Distance from `eye` to the nearest point of `box` (0 inside it).
 float DistanceTo(const Bounds& box, const Vec3& eye);
 
-// Culls `dl` in place and orders it as above. `boundsOf` gives a mesh's own box.
+// Drops the opaque cubes of `batch` whose six neighbours in the same lattice (same size, no turn,
+// touching face to face) are all in the batch: nothing of them can show. The dig site's lower
+// layers are such cubes.
+void DropBuriedCubes(MeshBatch& batch);
+
+// Culls `dl` in place (buried cubes too) and orders it as above. `boundsOf` gives a mesh's own box.
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
                   const std::function<Bounds(const Mesh&)>& boundsOf);
 

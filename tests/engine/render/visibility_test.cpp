@@ -83,6 +83,50 @@ TEST(VisibilityTest, OpaqueDrawsGoNearToFarSeeThroughOnesKeepTheirOrder) {
   EXPECT_EQ(dl.transparent[1].instances[0].model[3].z, 4);
 }
 
+TEST(VisibilityTest, CubesWithAllSixNeighboursAreDroppedOthersKept) {
+  const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
+  MeshBatch grid{cube, nullptr, false, {}};
+  // A 3 x 3 x 3 block of half-metre cubes off the origin: only the middle one is buried.
+  for (int x = 0; x < 3; ++x) {
+    for (int y = 0; y < 3; ++y) {
+      for (int z = 0; z < 3; ++z) {
+        grid.instances.push_back(
+            InstanceData{At(Vec3(0.17f + 0.5f * x, -0.49f - 0.5f * y, 2.0f + 0.5f * z), 0.5f),
+                         Vec4(1.0f), 0.0f});
+      }
+    }
+  }
+  MeshBatch same = grid;
+  DropBuriedCubes(same);
+  ASSERT_EQ(same.instances.size(), 26u);
+  for (const InstanceData& i : same.instances)
+    EXPECT_NE(Vec3(i.model[3]), Vec3(0.67f, -0.99f, 2.5f));
+
+  struct Case {
+    const char* what;
+    Mat4 middle;
+  };
+  const Vec3 mid(0.67f, -0.99f, 2.5f);
+  const Case kept[] = {
+      {"turned", glm::rotate(At(mid, 0.5f), 0.3f, Vec3(0, 1, 0))},
+      {"smaller than its neighbours", At(mid, 0.4f)},
+  };
+  for (const Case& c : kept) {
+    MeshBatch b = grid;
+    b.instances[13].model = c.middle;  // x 1, y 1, z 1
+    DropBuriedCubes(b);
+    EXPECT_EQ(b.instances.size(), 27u) << c.what;
+  }
+  MeshBatch open = grid;
+  open.instances.erase(open.instances.begin() + 4);  // x 0, y 1, z 1: its neighbour at -x
+  DropBuriedCubes(open);
+  EXPECT_EQ(open.instances.size(), 26u) << "a missing neighbour leaves the middle cube drawn";
+  MeshBatch spheres = grid;
+  spheres.mesh = Mesh::Primitive(PrimitiveType::Sphere);
+  DropBuriedCubes(spheres);
+  EXPECT_EQ(spheres.instances.size(), 27u) << "only cubes fill their box";
+}
+
 TEST(QualitySettingsTest, TheLevelIsKeptInTheSaveAndABadOneReadsAsTheDefault) {
   PlayerPrefs::Install(nullptr);  // a fresh in-memory save
   EXPECT_EQ(QualitySettings::Level(), GraphicsQuality::High);
