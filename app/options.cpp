@@ -8,6 +8,7 @@ const char* const kUsage =
     "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
     "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
     "              [--gles] [--quality low|medium|high]\n"
+    "       burrow --help | --version\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file (or a scene by name, e.g. adtest) instead of the game\n"
     "  --frames N     stop after N frames of 1/60 s\n"
@@ -23,7 +24,11 @@ const char* const kUsage =
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
     "  --debug-overlay run as a development build: load time and frame rate on screen\n"
     "  --gles         draw with OpenGL ES 3.0 (the phone's API) instead of OpenGL 3.3\n"
-    "  --quality Q    graphics quality, low, medium or high; kept in the save for later runs\n";
+    "  --quality Q    graphics quality, low, medium or high; kept in the save for later runs\n"
+    "  --help         print this and exit\n"
+    "  --version      print the version and the libraries of this build, and exit\n"
+    "The content folder is, in order: --content, $BURROW_CONTENT_DIR, share/burrow beside\n"
+    "the bin/ folder of this executable, the build's own folder.\n";
 
 namespace {
 template <class T>
@@ -61,6 +66,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.quality = *v;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--scene") {
       const std::string* v = value("a scene file");
       if (!v) return std::nullopt;

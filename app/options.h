@@ -24,6 +24,7 @@ struct Options {
   bool gles = false;                   // the window on OpenGL ES 3.0
   std::optional<std::string> quality;  // low | medium | high, kept in the save
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv; on a bad argument returns the message to print instead.

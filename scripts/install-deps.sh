@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # run time: CJK font, sound making, display-less runs, software GL
   fonts-wqy-microhei sox xvfb xauth libgl1-mesa-dri python3
+  # the Debian package's check
+  lintian
 )
 
 missing=()

@@ -28,6 +28,13 @@ TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
   r = Burrow("--headless --frames 5 --content " + std::string(BURROW_TEST_FIXTURES));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find("ItemConfig.json"), std::string::npos) << r.output;
+  // Nor does a content folder that is not there: the message says where it looked.
+  r = Burrow("--headless --frames 5 --content " + ::testing::TempDir() + "/no-such-content");
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("can't find the game's content; looked in:\n  " + ::testing::TempDir() +
+                          "/no-such-content"),
+            std::string::npos)
+      << r.output;
 }
 
 TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {
