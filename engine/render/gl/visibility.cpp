@@ -1,9 +1,11 @@
-// Sections: the frustum, boxes, buried cubes, culling and order.
+// Sections: the frustum, boxes, cubes in a lattice, culling and order.
 #include "engine/render/gl/visibility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <glm/gtc/matrix_transform.hpp>
 #include <unordered_set>
 
 namespace engine {
@@ -46,7 +48,7 @@ float DistanceTo(const Bounds& box, const Vec3& eye) {
   return glm::length(glm::max(glm::max(box.min - eye, eye - box.max), Vec3(0.0f)));
 }
 
-// --- buried cubes ---
+// --- cubes in a lattice ---
 namespace {
 
 // A cube's place in a lattice of its own size, in tenths of a millimetre.
@@ -86,38 +88,74 @@ bool CellOf(const Mat4& m, Cell& out) {
 
 }  // namespace
 
-void DropBuriedCubes(MeshBatch& batch) {
-  if (batch.mesh != Mesh::Primitive(PrimitiveType::Cube) || batch.instances.size() < 7) return;
-  std::unordered_set<Cell, CellHash> filled;
-  std::vector<Cell> cells(batch.instances.size());
-  std::vector<bool> lattice(batch.instances.size());
-  for (std::size_t i = 0; i < batch.instances.size(); ++i) {
-    lattice[i] = CellOf(batch.instances[i].model, cells[i]);
-    if (lattice[i]) filled.insert(cells[i]);
-  }
-  auto buried = [&filled](Cell c) {
-    const std::int64_t step[3] = {c.sx, c.sy, c.sz};
-    for (int axis = 0; axis < 3; ++axis) {
-      for (int sign : {-1, 1}) {
-        Cell n = c;
-        std::int64_t* at[3] = {&n.x, &n.y, &n.z};
-        *at[axis] += sign * step[axis];
-        if (!filled.contains(n)) return false;
+const std::array<Mat4, 6>& CubeFaces() {
+  // The quad faces -Z; each turn is proper (no mirror), so the winding stays outward.
+  static const std::array<Mat4, 6> faces = [] {
+    const Vec3 x(1, 0, 0), y(0, 1, 0);
+    auto face = [](const Vec3& normal, float degrees, const Vec3& axis) {
+      return glm::rotate(glm::translate(Mat4(1.0f), normal * 0.5f), glm::radians(degrees), axis);
+    };
+    return std::array<Mat4, 6>{face({-1, 0, 0}, 90, y),  face({1, 0, 0}, -90, y),
+                               face({0, -1, 0}, -90, x), face({0, 1, 0}, 90, x),
+                               face({0, 0, -1}, 0, y),   face({0, 0, 1}, 180, y)};
+  }();
+  return faces;
+}
+
+void SplitLatticeCubes(DrawList& dl) {
+  const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
+  const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad);
+  const std::size_t batches = dl.opaque.size();
+  for (std::size_t b = 0; b < batches; ++b) {
+    // A texture would map differently on the quads; a few cubes are not worth it.
+    if (dl.opaque[b].mesh != cube || dl.opaque[b].texture != nullptr ||
+        dl.opaque[b].instances.size() < 7) {
+      continue;
+    }
+    std::vector<InstanceData>& instances = dl.opaque[b].instances;
+    std::unordered_set<Cell, CellHash> filled;
+    std::vector<Cell> cells(instances.size());
+    std::vector<bool> lattice(instances.size());
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      lattice[i] = CellOf(instances[i].model, cells[i]);
+      if (lattice[i]) filled.insert(cells[i]);
+    }
+    MeshBatch faces{quad, nullptr, dl.opaque[b].unlit, {}};
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+      int open = 6;
+      bool hidden[6] = {};
+      if (lattice[i]) {
+        const Cell c = cells[i];
+        const std::int64_t step[3] = {c.sx, c.sy, c.sz};
+        for (int f = 0; f < 6; ++f) {
+          Cell n = c;
+          std::int64_t* at[3] = {&n.x, &n.y, &n.z};
+          *at[f / 2] += (f % 2 == 0 ? -1 : 1) * step[f / 2];
+          hidden[f] = filled.contains(n);
+          open -= hidden[f] ? 1 : 0;
+        }
+      }
+      if (open == 6) {
+        instances[kept++] = instances[i];
+        continue;
+      }
+      for (int f = 0; f < 6; ++f) {
+        if (hidden[f]) continue;
+        InstanceData face = instances[i];
+        face.model = instances[i].model * CubeFaces()[static_cast<std::size_t>(f)];
+        faces.instances.push_back(face);
       }
     }
-    return true;
-  };
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < batch.instances.size(); ++i) {
-    if (lattice[i] && buried(cells[i])) continue;
-    batch.instances[kept++] = batch.instances[i];
+    instances.resize(kept);
+    if (!faces.instances.empty()) dl.opaque.push_back(std::move(faces));
   }
-  batch.instances.resize(kept);
 }
 
 // --- culling and order ---
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
                   const std::function<Bounds(const Mesh&)>& boundsOf) {
+  SplitLatticeCubes(dl);
   const Frustum frustum = Frustum::FromViewProjection(viewProjection);
   const Vec3 eye = dl.cameraPosition;
   struct Keyed {
@@ -128,7 +166,6 @@ void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
   std::vector<std::pair<float, std::size_t>> batchOrder;
   for (std::size_t b = 0; b < dl.opaque.size(); ++b) {
     MeshBatch& batch = dl.opaque[b];
-    DropBuriedCubes(batch);
     const Bounds local = boundsOf(*batch.mesh);
     keyed.clear();
     for (const InstanceData& i : batch.instances) {

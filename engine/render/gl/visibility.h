@@ -31,12 +31,15 @@ Bounds TransformBounds(const Bounds& local, const Mat4& model);
 // Distance from `eye` to the nearest point of `box` (0 inside it).
 float DistanceTo(const Bounds& box, const Vec3& eye);
 
-// Drops the opaque cubes of `batch` whose six neighbours in the same lattice (same size, no turn,
-// touching face to face) are all in the batch: nothing of them can show. The dig site's lower
-// layers are such cubes.
-void DropBuriedCubes(MeshBatch& batch);
+// Cubes packed face to face (same size, unturned, untextured, in the same opaque batch; the dig
+// site's blocks) hide the faces they share. Such a cube is drawn as its open faces only, instances
+// of the quad mesh in a batch of their own; one buried on all six sides is not drawn at all.
+void SplitLatticeCubes(DrawList& dl);
+// The six faces of the unit cube as turns and shifts of the unit quad: -X, +X, -Y, +Y, -Z, +Z.
+const std::array<Mat4, 6>& CubeFaces();
 
-// Culls `dl` in place (buried cubes too) and orders it as above. `boundsOf` gives a mesh's own box.
+// Splits lattice cubes, culls `dl` in place and orders it as above. `boundsOf` gives a mesh's own
+// box.
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
                   const std::function<Bounds(const Mesh&)>& boundsOf);
 

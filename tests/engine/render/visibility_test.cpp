@@ -83,48 +83,61 @@ TEST(VisibilityTest, OpaqueDrawsGoNearToFarSeeThroughOnesKeepTheirOrder) {
   EXPECT_EQ(dl.transparent[1].instances[0].model[3].z, 4);
 }
 
-TEST(VisibilityTest, CubesWithAllSixNeighboursAreDroppedOthersKept) {
+TEST(VisibilityTest, CubesPackedFaceToFaceAreDrawnAsTheirOpenFaces) {
   const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
-  MeshBatch grid{cube, nullptr, false, {}};
-  // A 3 x 3 x 3 block of half-metre cubes off the origin: only the middle one is buried.
-  for (int x = 0; x < 3; ++x) {
-    for (int y = 0; y < 3; ++y) {
-      for (int z = 0; z < 3; ++z) {
-        grid.instances.push_back(
-            InstanceData{At(Vec3(0.17f + 0.5f * x, -0.49f - 0.5f * y, 2.0f + 0.5f * z), 0.5f),
-                         Vec4(1.0f), 0.0f});
+  const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad);
+  // A 3 x 3 x 3 block of half-metre cubes off the origin: 54 faces show, the middle cube none.
+  auto grid = [cube](float middleScale, float middleTurn) {
+    DrawList dl;
+    dl.opaque.push_back(MeshBatch{cube, nullptr, false, {}});
+    for (int x = 0; x < 3; ++x) {
+      for (int y = 0; y < 3; ++y) {
+        for (int z = 0; z < 3; ++z) {
+          const Vec3 at(0.17f + 0.5f * x, -0.49f - 0.5f * y, 2.0f + 0.5f * z);
+          const bool middle = x == 1 && y == 1 && z == 1;
+          Mat4 m = At(at, middle ? middleScale : 0.5f);
+          if (middle) m = glm::rotate(m, middleTurn, Vec3(0, 1, 0));
+          dl.opaque[0].instances.push_back(InstanceData{m, Vec4(0.5f), 0.0f});
+        }
       }
     }
-  }
-  MeshBatch same = grid;
-  DropBuriedCubes(same);
-  ASSERT_EQ(same.instances.size(), 26u);
-  for (const InstanceData& i : same.instances)
-    EXPECT_NE(Vec3(i.model[3]), Vec3(0.67f, -0.99f, 2.5f));
+    return dl;
+  };
+  DrawList packed = grid(0.5f, 0.0f);
+  SplitLatticeCubes(packed);
+  ASSERT_EQ(packed.opaque.size(), 2u);
+  EXPECT_TRUE(packed.opaque[0].instances.empty());
+  EXPECT_EQ(packed.opaque[1].mesh, quad);
+  EXPECT_EQ(packed.opaque[1].instances.size(), 54u);
+  EXPECT_EQ(packed.opaque[1].instances[0].color, Vec4(0.5f)) << "a face keeps its cube's colour";
 
-  struct Case {
-    const char* what;
-    Mat4 middle;
-  };
-  const Vec3 mid(0.67f, -0.99f, 2.5f);
-  const Case kept[] = {
-      {"turned", glm::rotate(At(mid, 0.5f), 0.3f, Vec3(0, 1, 0))},
-      {"smaller than its neighbours", At(mid, 0.4f)},
-  };
-  for (const Case& c : kept) {
-    MeshBatch b = grid;
-    b.instances[13].model = c.middle;  // x 1, y 1, z 1
-    DropBuriedCubes(b);
-    EXPECT_EQ(b.instances.size(), 27u) << c.what;
+  // A middle cube out of the lattice stays a cube, and its neighbours show the faces toward it.
+  for (DrawList odd : {grid(0.4f, 0.0f), grid(0.5f, 0.3f)}) {
+    SplitLatticeCubes(odd);
+    ASSERT_EQ(odd.opaque[0].instances.size(), 1u);
+    EXPECT_EQ(odd.opaque[1].instances.size(), 60u);
   }
-  MeshBatch open = grid;
-  open.instances.erase(open.instances.begin() + 4);  // x 0, y 1, z 1: its neighbour at -x
-  DropBuriedCubes(open);
-  EXPECT_EQ(open.instances.size(), 26u) << "a missing neighbour leaves the middle cube drawn";
-  MeshBatch spheres = grid;
-  spheres.mesh = Mesh::Primitive(PrimitiveType::Sphere);
-  DropBuriedCubes(spheres);
-  EXPECT_EQ(spheres.instances.size(), 27u) << "only cubes fill their box";
+  DrawList textured = grid(0.5f, 0.0f);
+  const Texture2D* someTexture = reinterpret_cast<const Texture2D*>(&textured);  // never read
+  textured.opaque[0].texture = someTexture;
+  SplitLatticeCubes(textured);
+  EXPECT_EQ(textured.opaque.size(), 1u) << "a texture would map differently on the faces";
+}
+
+TEST(VisibilityTest, TheCubesFacesAreTheUnitQuadTurnedOutward) {
+  const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad);
+  const Vec3 normals[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+  for (std::size_t f = 0; f < 6; ++f) {
+    const Mat4& m = CubeFaces()[f];
+    EXPECT_GT(glm::determinant(glm::mat3(m)), 0.0f) << "no mirror: face " << f;
+    const Vec3 n = glm::mat3(m) * quad->normals[0];
+    EXPECT_NEAR(glm::distance(n, normals[f]), 0.0f, 1e-6f) << "face " << f;
+    for (const Vec3& p : quad->positions) {
+      const Vec3 q = Vec3(m * Vec4(p, 1.0f));
+      EXPECT_NEAR(glm::dot(q, normals[f]), 0.5f, 1e-6f) << "on the face's plane: " << f;
+      EXPECT_NEAR(glm::length(q), std::sqrt(0.75f), 1e-6f) << "at a corner of the cube: " << f;
+    }
+  }
 }
 
 TEST(QualitySettingsTest, TheLevelIsKeptInTheSaveAndABadOneReadsAsTheDefault) {
