@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
   }
   if (opt.adsGgtype) settings.ads.ggtype = *opt.adsGgtype;
   if (opt.market) settings.ads.market = ParseMarket(*opt.market);
+  settings.jvmHost = opt.jvmHost;
+  settings.android = opt.androidPlatform;
 
   std::unique_ptr<GameSession> session;
   try {

@@ -183,6 +183,11 @@ void Runner::Do(const Command& c) {
     case CommandKind::LookDir:
       LookDir(c);
       break;
+    case CommandKind::Tilt:  // the accelerometer's reading, in g, until the next tilt
+      session_->runtime().input().SetAcceleration({static_cast<float>(c.xyz[0]),
+                                                   static_cast<float>(c.xyz[1]),
+                                                   static_cast<float>(c.xyz[2])});
+      break;
     case CommandKind::Teleport: {
       engine::Transform* t = nullptr;
       ForEachObject([&](GameObject* go) {
@@ -667,6 +672,8 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
     settings.ads.video = ParseVideoOutcome(*options.adsVideo).value_or(settings.ads.video);
   }
   if (options.market) settings.ads.market = ParseMarket(*options.market);
+  settings.jvmHost = options.jvmHost;
+  settings.android = options.androidPlatform;
   Runner runner(std::move(script), settings, std::cout, std::cerr);
   return runner.Run();
 }

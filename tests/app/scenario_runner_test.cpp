@@ -81,6 +81,21 @@ TEST_F(ScenarioRunnerTest, ScriptErrorsExitWithTwo) {
   EXPECT_NE(missing.output.find("can't read the scenario"), std::string::npos) << missing.output;
 }
 
+TEST_F(ScenarioRunnerTest, TiltSetsTheAccelerometersReadingUntilTheNextTilt) {
+  const std::string file = Write("tilt.scn",
+                                 "boot\n"
+                                 "expect acceleration.y == -1\n"  // lying flat
+                                 "tilt 0.5 -0.25 0.75\n"
+                                 "wait 0.5\n"
+                                 "expect acceleration.x == 0.5\n"
+                                 "expect acceleration.y == -0.25\n"
+                                 "expect acceleration.z == 0.75\n"
+                                 "tilt 0 -1 0\n"
+                                 "expect acceleration.x == 0\n");
+  const test_support::RunResult r = Scenario(file, home);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
 // `teleport` and `approach` put the player on free floor: beside the toilet when asked into it,
 // and a clear error naming the place where there is none.
 TEST_F(ScenarioRunnerTest, TeleportLandsOnFreeFloorOrNamesThePlace) {
