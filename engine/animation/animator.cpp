@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -564,6 +565,14 @@ float Animator::GetCurrentNormalizedTime(int layer) const {
   const Playback::Layer* l = p.LayerAt(layer);
   if (l == nullptr || l->current < 0) return 0.0f;
   return static_cast<float>(p.NormalizedTime(*l, l->current, l->currentTime));
+}
+
+// --- fields ---
+
+void Animator::Describe(FieldBuilder<Animator>& f) {
+  f("parameters", &Animator::parameters);
+  f("clips", &Animator::clips);
+  f("layers", &Animator::layers);
 }
 
 }  // namespace engine

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/material.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/graphics_quality.h"
-#include "engine/render/material.h"
 #include "engine/render/render_state.h"
 #include "render/window_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/assets/material.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl/draw_list.h"
@@ -20,7 +21,6 @@
 #include "engine/render/gl/shaders.h"
 #include "engine/render/gl/visibility.h"
 #include "engine/render/graphics_quality.h"
-#include "engine/render/material.h"
 #include "engine/render/render_state.h"
 
 namespace engine {

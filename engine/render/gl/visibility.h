@@ -8,9 +8,9 @@
 #include <array>
 #include <functional>
 
+#include "engine/assets/mesh.h"
 #include "engine/core/math.h"
 #include "engine/render/gl/draw_list.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 
