@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "engine/assets/material.h"
 #include "engine/core/log.h"
@@ -33,6 +36,29 @@ void SetVec3(GlProgram& p, const char* name, const Vec3& v) {
   glUniform3f(p.Uniform(name), v.x, v.y, v.z);
 }
 
+// What a mesh draw's pixels compute (the mesh program's defines); one program per kind, built the
+// first time a draw needs it.
+struct MeshVariant {
+  int pointLights = 0;  // 0 to DrawList::kMaxPointLights
+  bool textured = false;
+  bool unlit = false;
+  bool highlight = false;  // some instance is the focused object
+  bool fog = false;
+
+  int Key() const {
+    return pointLights | (textured ? 1 << 4 : 0) | (unlit ? 1 << 5 : 0) | (highlight ? 1 << 6 : 0) |
+           (fog ? 1 << 7 : 0);
+  }
+  std::string Defines() const {
+    auto flag = [](const char* name, bool on) {
+      return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
+    return "#define POINT_LIGHTS " + std::to_string(pointLights) + "\n" +
+           flag("TEXTURED", textured) + flag("UNLIT", unlit) + flag("HIGHLIGHT", highlight) +
+           flag("FOG", fog);
+  }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -41,7 +67,12 @@ struct Renderer::Impl {
   bool reversed = false;
   RenderStats stats;
 
-  std::unique_ptr<GlProgram> mesh;
+  struct MeshProgram {
+    std::unique_ptr<GlProgram> program;
+    std::uint64_t frame = 0;  // the frame whose uniforms it holds
+  };
+  std::unordered_map<int, MeshProgram> meshPrograms;  // by MeshVariant::Key
+  std::uint64_t frame = 0;
   std::unique_ptr<GlProgram> particle;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> effects;
   std::set<std::string, std::less<>> warnedShaders;
@@ -81,7 +112,6 @@ struct Renderer::Impl {
         es ? epoxy_has_gl_extension("GL_EXT_clip_control")
            : epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     reversed = settings.reversedDepth && clipControl;
-    mesh = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
     particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex,
                                            shaders::kParticleFragment);
     effects[RenderState::kColorAdjustShader] = std::make_unique<GlProgram>(
@@ -176,8 +206,9 @@ struct Renderer::Impl {
   }
 
   // The point lights that reach any instance of `b` (nearest to the camera first, at most the
-  // quality's number): a draw far from a light doesn't pay for it per pixel.
-  void SetLights(GlProgram& p, const DrawList& dl, const MeshBatch& b, const Bounds& local) {
+  // quality's number) into lightPositions/lightColors: a draw far from a light doesn't pay for it
+  // per pixel. Returns their number.
+  int ChooseLights(const DrawList& dl, const MeshBatch& b, const Bounds& local) {
     lightPositions.clear();
     lightColors.clear();
     int count = 0;
@@ -192,11 +223,29 @@ struct Renderer::Impl {
       lightColors.insert(lightColors.end(), {l.color.x, l.color.y, l.color.z});
       ++count;
     }
-    glUniform1i(p.Uniform("uPointCount"), count);
-    if (count > 0) {
-      glUniform4fv(p.Uniform("uPointPositionRange[0]"), count, lightPositions.data());
-      glUniform3fv(p.Uniform("uPointColor[0]"), count, lightColors.data());
+    return count;
+  }
+
+  // The mesh program of `v`, in use, with the frame's uniforms set.
+  GlProgram& UseMeshProgram(const MeshVariant& v, const DrawList& dl, const Mat4& viewProjection) {
+    MeshProgram& slot = meshPrograms[v.Key()];
+    if (!slot.program) {
+      const std::string fragment = v.Defines() + shaders::kMeshFragment;
+      slot.program = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, fragment.c_str());
     }
+    GlProgram& p = *slot.program;
+    p.Use();
+    if (slot.frame == frame) return p;
+    slot.frame = frame;
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(p, "uCameraPosition", dl.cameraPosition);
+    SetVec3(p, "uAmbient", dl.ambient);
+    SetVec3(p, "uLightDirection", dl.lightDirection);
+    SetVec3(p, "uLightColor", dl.hasDirectional ? dl.lightColor : Vec3(0.0f));
+    SetVec3(p, "uFogColor", dl.fogColor);
+    glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
+    glUniform1i(p.Uniform("uTexture"), 0);
+    return p;
   }
 
   void DrawMeshes(const DrawList& dl, const Mat4& viewProjection) {
@@ -218,17 +267,7 @@ struct Renderer::Impl {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
                  scratch.data(), GL_STREAM_DRAW);
 
-    GlProgram& p = *mesh;
-    p.Use();
-    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetVec3(p, "uCameraPosition", dl.cameraPosition);
-    SetVec3(p, "uAmbient", dl.ambient);
-    SetVec3(p, "uLightDirection", dl.lightDirection);
-    SetVec3(p, "uLightColor", dl.hasDirectional ? dl.lightColor : Vec3(0.0f));
-    glUniform1i(p.Uniform("uFog"), dl.fog ? 1 : 0);
-    SetVec3(p, "uFogColor", dl.fogColor);
-    glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
-    glUniform1i(p.Uniform("uTexture"), 0);
+    ++frame;
     glActiveTexture(GL_TEXTURE0);
 
     std::size_t first = 0;
@@ -246,9 +285,19 @@ struct Renderer::Impl {
                             reinterpret_cast<const void*>(base + 16 * sizeof(float)));
       glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
                             reinterpret_cast<const void*>(base + 20 * sizeof(float)));
-      glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
-      glUniform1i(p.Uniform("uUnlit"), b.unlit ? 1 : 0);
-      if (!b.unlit) SetLights(p, dl, b, g.bounds);
+      MeshVariant v;
+      v.pointLights = b.unlit ? 0 : ChooseLights(dl, b, g.bounds);
+      v.textured = b.texture != nullptr;
+      v.unlit = b.unlit;
+      v.highlight = std::any_of(b.instances.begin(), b.instances.end(),
+                                [](const InstanceData& i) { return i.highlight > 0.5f; });
+      v.fog = dl.fog;
+      GlProgram& p = UseMeshProgram(v, dl, viewProjection);
+      if (v.textured) glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
+      if (v.pointLights > 0) {
+        glUniform4fv(p.Uniform("uPointPositionRange[0]"), v.pointLights, lightPositions.data());
+        glUniform3fv(p.Uniform("uPointColor[0]"), v.pointLights, lightColors.data());
+      }
       const auto count = static_cast<GLsizei>(b.instances.size());
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
       first += b.instances.size();

@@ -14,6 +14,10 @@ inline constexpr int kColor = 7;
 inline constexpr int kHighlight = 8;
 
 extern const char* const kMeshVertex;
+// Built once per kind of draw that needs it: the source follows the defines of a MeshVariant
+// (POINT_LIGHTS 0 to DrawList::kMaxPointLights, TEXTURED, UNLIT, HIGHLIGHT, FOG as 0 or 1), so
+// each pixel runs only what its draw uses and the light loop has a fixed count that unrolls. A
+// software rasteriser runs a branch on a uniform, or a loop to a uniform count, lane by lane.
 extern const char* const kMeshFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
