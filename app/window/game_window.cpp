@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/ui/paint/ui_painter.h"
 #include "engine/ui/wants_pointer.h"
 
@@ -136,7 +137,7 @@ struct GameWindow::Impl {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window = SDL_CreateWindow("Burrow (Tab frees the mouse, F11 full screen)",
+    window = SDL_CreateWindow("Burrow (Tab frees the mouse, F10 graphics quality, F11 full screen)",
                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               std::max(settings.width, 1), std::max(settings.height, 1), flags);
     if (window == nullptr) throw std::runtime_error(SdlError("no window"));
@@ -257,6 +258,7 @@ struct GameWindow::Impl {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat != 0) break;
         if (down && e.key.keysym.sym == SDLK_F11) SetFull(!fullscreen);
+        if (down && e.key.keysym.sym == SDLK_F10) NextQuality();
         if (down && e.key.keysym.sym == SDLK_TAB) {
           SetCaptured(!captured);
           freedForUi = false;  // the player's own choice stands
@@ -319,6 +321,18 @@ struct GameWindow::Impl {
   }
 
   // --- the frame ---
+  // High, medium, low, high again: saved at once, drawn from the next frame.
+  static void NextQuality() {
+    using engine::GraphicsQuality;
+    using engine::QualitySettings;
+    const GraphicsQuality next =
+        QualitySettings::Level() == GraphicsQuality::Low
+            ? GraphicsQuality::High
+            : static_cast<GraphicsQuality>(static_cast<int>(QualitySettings::Level()) - 1);
+    QualitySettings::SetLevel(next);
+    engine::Log::Info(std::string("Graphics quality: ") + QualitySettings::Name(next));
+  }
+
   void Frame(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
