@@ -69,6 +69,7 @@ struct Renderer::Impl {
 
   struct MeshProgram {
     std::unique_ptr<GlProgram> program;
+    bool failed = false;      // the driver refused it (logged once); its draws are skipped
     std::uint64_t frame = 0;  // the frame whose uniforms it holds
   };
   std::unordered_map<int, MeshProgram> meshPrograms;  // by MeshVariant::Key
@@ -226,16 +227,23 @@ struct Renderer::Impl {
     return count;
   }
 
-  // The mesh program of `v`, in use, with the frame's uniforms set.
-  GlProgram& UseMeshProgram(const MeshVariant& v, const DrawList& dl, const Mat4& viewProjection) {
+  // The mesh program of `v`, in use, with the frame's uniforms set; null when the driver refuses
+  // to build it.
+  GlProgram* UseMeshProgram(const MeshVariant& v, const DrawList& dl, const Mat4& viewProjection) {
     MeshProgram& slot = meshPrograms[v.Key()];
-    if (!slot.program) {
+    if (!slot.program && !slot.failed) {
       const std::string fragment = v.Defines() + shaders::kMeshFragment;
-      slot.program = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, fragment.c_str());
+      try {
+        slot.program = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, fragment.c_str());
+      } catch (const std::runtime_error& e) {
+        slot.failed = true;
+        Log::Error(std::string("Renderer: ") + e.what() + "; draws of this kind are skipped");
+      }
     }
+    if (slot.failed) return nullptr;
     GlProgram& p = *slot.program;
     p.Use();
-    if (slot.frame == frame) return p;
+    if (slot.frame == frame) return &p;
     slot.frame = frame;
     glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     SetVec3(p, "uCameraPosition", dl.cameraPosition);
@@ -245,7 +253,7 @@ struct Renderer::Impl {
     SetVec3(p, "uFogColor", dl.fogColor);
     glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
     glUniform1i(p.Uniform("uTexture"), 0);
-    return p;
+    return &p;
   }
 
   void DrawMeshes(const DrawList& dl, const Mat4& viewProjection) {
@@ -292,15 +300,16 @@ struct Renderer::Impl {
       v.highlight = std::any_of(b.instances.begin(), b.instances.end(),
                                 [](const InstanceData& i) { return i.highlight > 0.5f; });
       v.fog = dl.fog;
-      GlProgram& p = UseMeshProgram(v, dl, viewProjection);
+      GlProgram* p = UseMeshProgram(v, dl, viewProjection);
+      first += b.instances.size();
+      if (p == nullptr) return;
       if (v.textured) glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
       if (v.pointLights > 0) {
-        glUniform4fv(p.Uniform("uPointPositionRange[0]"), v.pointLights, lightPositions.data());
-        glUniform3fv(p.Uniform("uPointColor[0]"), v.pointLights, lightColors.data());
+        glUniform4fv(p->Uniform("uPointPositionRange[0]"), v.pointLights, lightPositions.data());
+        glUniform3fv(p->Uniform("uPointColor[0]"), v.pointLights, lightColors.data());
       }
       const auto count = static_cast<GLsizei>(b.instances.size());
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
-      first += b.instances.size();
       ++stats.drawCalls;
       ++stats.batches;
       stats.visible += count;
