@@ -16,20 +16,6 @@ namespace {
 // Time comparisons share the engine's epsilon, so 30 frames of 1/60 s count as 0.5 s.
 constexpr double kEpsilon = 1e-6;
 
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Bool:
-      return "Bool";
-    case AnimatorParameterType::Int:
-      return "Int";
-    case AnimatorParameterType::Float:
-      return "Float";
-    case AnimatorParameterType::Trigger:
-      return "Trigger";
-  }
-  return "?";
-}
-
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
   using M = AnimatorConditionMode;
   using T = AnimatorParameterType;
@@ -139,7 +125,8 @@ struct Animator::Playback {
     Param& p = params[static_cast<std::size_t>(index)];
     if (std::find(types.begin(), types.end(), p.type) == types.end()) {
       Warn("type:" + std::string(name), "parameter \"" + std::string(name) + "\" is a " +
-                                            TypeName(p.type) + ", not the kind asked for");
+                                            std::string(EnumName(p.type)) +
+                                            ", not the kind asked for");
       return nullptr;
     }
     return &p;
@@ -284,8 +271,9 @@ struct Animator::Playback {
         return std::nullopt;
       }
       if (!ModeFits(ac.mode, params[static_cast<std::size_t>(param)].type)) {
-        ContentFault(what + "tests " + TypeName(params[static_cast<std::size_t>(param)].type) +
-                     " \"" + ac.parameter + "\" in a way that does not fit it; left out");
+        ContentFault(what + "tests " +
+                     std::string(EnumName(params[static_cast<std::size_t>(param)].type)) + " \"" +
+                     ac.parameter + "\" in a way that does not fit it; left out");
         return std::nullopt;
       }
       t.conditions.push_back({param, ac.mode, ac.threshold});
