@@ -26,7 +26,7 @@ test: build-dev
 	ctest --preset dev
 
 bench: build-release
-	./build/release/bench/burrow_bench
+	./build/release/bench/burrow_bench --benchmark_repetitions=5 $(BENCH_ARGS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
