@@ -114,7 +114,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t != nullptr && !c->destroying_) return t;
   }
   return nullptr;
 }
@@ -123,7 +123,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
   }
   return out;
 }

@@ -72,11 +72,11 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
       } else {
         if (c->enable_called_) {
           c->enable_called_ = false;
-          if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && rt) rt->UnregisterUpdate(b);
+          if (auto* b = ComponentCast<Behaviour>(c); b != nullptr && rt) rt->UnregisterUpdate(b);
           Guarded(c, "OnDisable", [c] { c->OnDisable(); });
         }
         // Routines end for good when their object goes inactive.
-        if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && rt) {
+        if (auto* b = ComponentCast<Behaviour>(c); b != nullptr && rt) {
           rt->routines().StopAll(b->owner_key());
         }
       }
@@ -97,7 +97,7 @@ void Lifecycle::ComponentAdded(Component* c) {
   if (go->active_in_hierarchy_ && c->enabledForLifecycle() && !c->enable_called_ &&
       !c->destroying_) {
     c->enable_called_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
       Runtime& rt = Runtime::Current();
       rt.RegisterUpdate(b);
       if (!b->started_) rt.QueueStart(b);
@@ -120,14 +120,14 @@ void Lifecycle::EnabledChanged(Behaviour* b) {
 
 void Lifecycle::DestroyComponent(Component* c) {
   if (c->destroying_) return;
-  if (dynamic_cast<Transform*>(c) != nullptr) {
+  if (ComponentCast<Transform>(c) != nullptr) {
     Log::Error("Can't destroy the Transform of \"" + c->name() + "\"; destroy the object instead");
     return;
   }
   c->destroying_ = true;
   c->MarkDestroyPending();
   Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = ComponentCast<Behaviour>(c);
   if (c->enable_called_) {
     c->enable_called_ = false;
     if (b && rt) rt->UnregisterUpdate(b);
@@ -161,7 +161,7 @@ void Lifecycle::DestroyGameObject(GameObject* go) {
       c->destroying_ = true;
       if (c->enable_called_) {
         c->enable_called_ = false;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && rt) rt->UnregisterUpdate(b);
+        if (auto* b = ComponentCast<Behaviour>(c); b && rt) rt->UnregisterUpdate(b);
         Guarded(c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
@@ -170,7 +170,7 @@ void Lifecycle::DestroyGameObject(GameObject* go) {
   for (GameObject* o : subtree) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && rt) {
+      if (auto* b = ComponentCast<Behaviour>(c); b && rt) {
         rt->routines().StopAll(b->owner_key());
         rt->invokes().CancelAll(b->owner_key());
       }

@@ -30,7 +30,34 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b) {
 Transform::Transform() = default;
 
 // Children are destroyed with their parent.
-Transform::~Transform() = default;
+Transform::~Transform() {
+  if (queued_ && watch_ != nullptr) watch_->changed_[queue_index_] = nullptr;
+}
+
+void Transform::Enqueue() {
+  if (watch_ == nullptr || queued_) return;
+  queued_ = true;
+  queue_index_ = watch_->changed_.size();
+  watch_->changed_.push_back(this);
+}
+
+void Transform::AddWatch(TransformWatch* watch) {
+  if (watch_ != nullptr && watch_ != watch) {
+    Log::Error("Transform of \"" + gameObject()->name() + "\" is watched twice");
+    return;
+  }
+  watch_ = watch;
+  ++watch_count_;
+  Enqueue();
+}
+
+void Transform::RemoveWatch(TransformWatch* watch) {
+  if (watch_ != watch || watch_count_ == 0) return;
+  if (--watch_count_ > 0) return;
+  if (queued_) watch_->changed_[queue_index_] = nullptr;
+  queued_ = false;
+  watch_ = nullptr;
+}
 
 namespace {
 std::uint64_t g_change_stamp = 0;
@@ -39,6 +66,7 @@ std::uint64_t g_change_stamp = 0;
 void Transform::MarkDirty() {
   // A dirty transform's descendants are dirty already, and nobody has read their placement since
   // they were stamped (reading cleans a transform and its ancestors).
+  if (watch_ != nullptr) Enqueue();
   if (dirty_) {
     change_stamp_ = ++g_change_stamp;
     return;

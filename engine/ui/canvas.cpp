@@ -45,9 +45,9 @@ void UpdateSubtree(GameObject* go) {
   if (!go->activeInHierarchy()) return;
   for (std::size_t i = 0; i < go->components().size(); ++i) {
     Component* c = go->components()[i].get();
-    if (auto* r = dynamic_cast<RectTransform*>(c)) {
+    if (auto* r = ComponentCast<RectTransform>(c)) {
       r->Sync();
-    } else if (auto* s = dynamic_cast<Selectable*>(c)) {
+    } else if (auto* s = ComponentCast<Selectable>(c)) {
       if (s->isActiveAndEnabled()) s->UpdateVisualState();
     }
   }
@@ -59,7 +59,7 @@ void CollectGraphics(const GameObject* go, bool isRoot, std::vector<Graphic*>& o
   if (!go->activeInHierarchy()) return;
   if (!isRoot && NestedCanvasHidden(go)) return;
   for (const auto& c : go->components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->enabled()) out.push_back(g);
+    if (auto* g = ComponentCast<Graphic>(c.get()); g != nullptr && g->enabled()) out.push_back(g);
   }
   for (const auto& child : go->transform()->children())
     CollectGraphics(child.get(), false, out);

@@ -18,14 +18,14 @@ namespace {
 // --- sending events ---
 
 bool ShouldSendTo(const Component* c) {
-  if (const auto* b = dynamic_cast<const Behaviour*>(c)) return b->isActiveAndEnabled();
+  if (const auto* b = ComponentCast<Behaviour>(c)) return b->isActiveAndEnabled();
   return c->gameObject()->activeInHierarchy();
 }
 
 template <class I>
 bool CanHandle(const GameObject* go) {
   for (const auto& c : go->components()) {
-    if (dynamic_cast<I*>(c.get()) != nullptr && ShouldSendTo(c.get())) return true;
+    if (ComponentCast<I>(c.get()) != nullptr && ShouldSendTo(c.get())) return true;
   }
   return false;
 }
@@ -45,14 +45,14 @@ bool Execute(GameObject* go, const char* event, Call&& call) {
   if (go == nullptr) return false;
   std::vector<Ref<Component>> targets;
   for (const auto& c : go->components()) {
-    if (dynamic_cast<I*>(c.get()) != nullptr && ShouldSendTo(c.get()))
+    if (ComponentCast<I>(c.get()) != nullptr && ShouldSendTo(c.get()))
       targets.emplace_back(c.get());
   }
   for (Ref<Component>& ref : targets) {
     Component* c = ref.get();
     if (c == nullptr || !ShouldSendTo(c)) continue;
     try {
-      call(*dynamic_cast<I*>(c));
+      call(*ComponentCast<I>(c));
     } catch (const std::exception& e) {
       Log::Error(std::string(event) + " of " + typeid(*c).name() + " on \"" + c->name() +
                  "\" failed: " + e.what());

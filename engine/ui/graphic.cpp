@@ -48,10 +48,10 @@ bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const 
     bool groupIgnoresParents = false;
     for (Ref<Component>& ref : comps) {
       Component* c = ref.get();
-      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
+      auto* filter = ComponentCast<ICanvasRaycastFilter>(c);
       if (filter == nullptr) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->enabled()) continue;
-      if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+      if (auto* b = ComponentCast<Behaviour>(c); b != nullptr && !b->enabled()) continue;
+      if (auto* group = ComponentCast<CanvasGroup>(c)) {
         if (ignoreParentGroups) continue;  // a lower group has cut the groups above it off
         groupIgnoresParents = groupIgnoresParents || group->ignoreParentGroups;
       }
