@@ -87,6 +87,14 @@ struct Cell {
 
 // --- Burrow figures ---
 
+// Out of line for a profiler, as MeasuredFrame below.
+[[gnu::noinline]] void MeasuredBuild(Cell& cell) {
+  cell.game->SpawnItem();
+  cell.game->SpawnBlock(HollowGame::kGridSize);
+  cell.blocks->SetPosition(HollowGame::kBlockParPosition);
+  engine::PhysicsWorld::Current().Sync();
+}
+
 // HollowGame's scene start: 20 objects from the pool, 576 blocks from the real template (mesh,
 // collider, stone, dust particles), the grid moved into place, and the first query's sync.
 void BM_CellDigSiteBuild(benchmark::State& state) {
@@ -107,10 +115,7 @@ void BM_CellDigSiteBuild(benchmark::State& state) {
     engine::PhysicsWorld::Current().Sync();
     state.ResumeTiming();
 
-    cell.game->SpawnItem();
-    cell.game->SpawnBlock(HollowGame::kGridSize);
-    cell.blocks->SetPosition(HollowGame::kBlockParPosition);
-    engine::PhysicsWorld::Current().Sync();
+    MeasuredBuild(cell);
   }
   state.counters["blocks"] = cell.blocks->childCount();
 }
@@ -140,11 +145,17 @@ void BM_CellFocusRay(benchmark::State& state) {
 }
 BENCHMARK(BM_CellFocusRay)->Arg(1)->Arg(2)->Arg(4);
 
+// Out of line so a profiler can collect the measured frames alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(GameSession& session) {
+  session.Step(kStep);
+}
+
 // One headless frame of the cell: the player standing in it, every component updating.
 void BM_CellFrame(benchmark::State& state) {
   Cell cell(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    cell.session->Step(kStep);
+    MeasuredFrame(*cell.session);
   state.counters["bodies"] = engine::PhysicsWorld::Current().bodyCount();
 }
 BENCHMARK(BM_CellFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);

@@ -16,8 +16,10 @@ std::uint32_t Component::AssignTypeId(const std::type_info& type) {
   // Keyed by the type_info's address: a type seen through two type_info objects (two shared
   // libraries) gets two ids, each answered correctly by its own dynamic_cast.
   static std::unordered_map<const std::type_info*, std::uint32_t> ids;
-  const auto [it, added] = ids.emplace(&type, static_cast<std::uint32_t>(ids.size() + 1));
-  return it->second;
+  if (const auto it = ids.find(&type); it != ids.end()) return it->second;
+  const auto id = static_cast<std::uint32_t>(ids.size() + 1);
+  ids.emplace(&type, id);
+  return id;
 }
 
 Transform* Component::transform() const {

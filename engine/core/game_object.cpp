@@ -57,7 +57,7 @@ void GameObject::SetActive(bool active) {
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (component == nullptr) return nullptr;
-  if (dynamic_cast<Transform*>(component.get()) != nullptr) {
+  if (ComponentCast<Transform>(component.get()) != nullptr) {
     Log::Error("AddComponent: \"" + name_ + "\" already has a Transform");
     return nullptr;
   }

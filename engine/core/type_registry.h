@@ -298,7 +298,8 @@ struct FieldCodec<Ref<T>> {
   static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
     T* original = src.get();
     if (Object* copy = map.Find(original)) {
-      dst = dynamic_cast<T*>(copy);
+      // A copy is of its original's very type, so it needs no dynamic_cast.
+      dst = typeid(*copy) == typeid(*original) ? static_cast<T*>(copy) : dynamic_cast<T*>(copy);
     } else {
       dst = original;
     }
@@ -397,7 +398,10 @@ class TypeRegistry {
 
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
-  const TypeInfo* FindFor(const Object& obj) const { return Find(std::type_index(typeid(obj))); }
+  const TypeInfo* FindFor(const Object& obj) const { return Find(typeid(obj)); }
+  // The same, answered from a cache keyed by the type_info's address (hashing a type_index
+  // hashes the type's name: a tenth of Instantiate).
+  const TypeInfo* Find(const std::type_info& type) const;
 
   // Field access by name, for tests and scenario scripts. Throw std::invalid_argument for an
   // unregistered type or unknown field.
@@ -413,6 +417,7 @@ class TypeRegistry {
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
+  mutable std::unordered_map<const std::type_info*, const TypeInfo*> by_type_info_;  // hits only
 };
 
 template <class T>

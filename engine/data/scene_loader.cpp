@@ -288,9 +288,15 @@ std::unique_ptr<GameObject> LoadTemplateObjectFromText(
 
 namespace {
 
-std::unique_ptr<GameObject> CopyObjects(
-    const GameObject* src, CloneMap& map,
-    std::vector<std::pair<const Component*, Component*>>& comps) {
+// A copied component, with its type, for the field copy once the whole hierarchy exists.
+struct CopiedComponent {
+  const Component* src;
+  Component* dst;
+  const TypeInfo* info;
+};
+
+std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
+                                        std::vector<CopiedComponent>& comps) {
   std::unique_ptr<GameObject> dst = GameObject::CreateDetached(src->name());
   dst->SetActive(src->activeSelf());
   dst->SetLayer(src->layer());
@@ -310,13 +316,16 @@ std::unique_ptr<GameObject> CopyObjects(
       continue;
     }
     std::unique_ptr<Object> made = info->create();
-    auto* nc = dynamic_cast<Component*>(made.release());
-    if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) {
-      if (auto* nb = dynamic_cast<Behaviour*>(nc)) nb->SetEnabled(sb->enabled());
+    // A component type's factory makes that type: no dynamic_cast needed (they were a fifth of
+    // the dig site's build).
+    auto* nc = info->kind == TypeKind::Component ? static_cast<Component*>(made.release())
+                                                 : dynamic_cast<Component*>(made.release());
+    if (auto* sb = ComponentCast<Behaviour>(c.get())) {
+      if (auto* nb = ComponentCast<Behaviour>(nc)) nb->SetEnabled(sb->enabled());
     }
     dst->AddComponent(std::unique_ptr<Component>(nc));
     map.map[c.get()] = nc;
-    comps.emplace_back(c.get(), nc);
+    comps.push_back({c.get(), nc, info});
   }
   for (const auto& child : st->children()) {
     if (child->destroyPending()) continue;
@@ -329,12 +338,12 @@ std::unique_ptr<GameObject> CopyObjects(
 
 std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
   CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
+  map.map.reserve(32);
+  std::vector<CopiedComponent> comps;
   std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
-  for (auto& [src, dst] : comps) {
-    const TypeInfo* info = TypeRegistry::Global().FindFor(*src);
-    for (const FieldOf<Object>& f : info->fields)
-      f.copy(*src, *dst, map);
+  for (const CopiedComponent& c : comps) {
+    for (const FieldOf<Object>& f : c.info->fields)
+      f.copy(*c.src, *c.dst, map);
   }
   return root;
 }
