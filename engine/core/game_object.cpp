@@ -11,6 +11,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->game_object_ = this;
   transform_ = t.get();
+  components_.reserve(4);  // most objects have a few components: no regrowth while they join
   components_.push_back(std::move(t));
 }
 

@@ -38,10 +38,14 @@ void Lifecycle::SetSceneRecursive(GameObject* go, Scene* scene) {
 }
 
 void Lifecycle::RefreshActive(GameObject* root) {
-  RefreshActive(std::vector<GameObject*>{root});
+  RefreshActive(&root, 1);  // no list made for the one root (every SetParent comes here)
 }
 
 void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
+  RefreshActive(roots.data(), roots.size());
+}
+
+void Lifecycle::RefreshActive(GameObject* const* roots, std::size_t count) {
   struct Change {
     Ref<GameObject> go;
     bool active;
@@ -58,8 +62,8 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
     for (const auto& child : go->transform()->children())
       self(child.get(), now, false, self);
   };
-  for (GameObject* root : roots)
-    walk(root, ParentActive(root), true, walk);
+  for (std::size_t i = 0; i < count; ++i)
+    walk(roots[i], ParentActive(roots[i]), true, walk);
 
   Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
   for (Change& change : changes) {

@@ -273,6 +273,8 @@ void Transform::AdoptDetachedChild(std::unique_ptr<GameObject> child) {
   GameObject* go = child.get();
   AttachChild(std::move(child));
   Lifecycle::SetSceneRecursive(go, gameObject()->scene());
+  // Into a template (a copy being built) nothing can wake: skip the walk.
+  if (gameObject()->scene() == nullptr && !go->activeInHierarchy()) return;
   Lifecycle::RefreshActive(go);
 }
 

@@ -13,6 +13,7 @@
 // Sections: load context, field codecs, field builder, registry.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -63,13 +64,36 @@ struct LoadContext {
   };
 };
 
-// Maps originals to copies during Instantiate.
+// Maps originals to copies during Instantiate: filled while the copies are made, sorted once
+// (Seal) before the fields are copied, then searched. A flat list: a block's copy has seven
+// entries, and a hash map's nodes were a tenth of the dig site's build.
 struct CloneMap {
-  std::unordered_map<const Object*, Object*> map;
-  Object* Find(const Object* original) const {
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : it->second;
+  void Add(const Object* original, Object* copy) {
+    pairs_.emplace_back(original, copy);
+    sealed_ = false;
   }
+  void Seal() {
+    std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+      return std::less<const Object*>()(a.first, b.first);
+    });
+    sealed_ = true;
+  }
+  Object* Find(const Object* original) const {
+    if (!sealed_) {
+      for (const auto& [o, c] : pairs_) {
+        if (o == original) return c;
+      }
+      return nullptr;
+    }
+    const auto it = std::lower_bound(
+        pairs_.begin(), pairs_.end(), original,
+        [](const auto& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+  }
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> pairs_;
+  bool sealed_ = true;
 };
 
 // Helpers for codecs (defined in type_registry.cpp, so this header needs no object model).

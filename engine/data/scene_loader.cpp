@@ -305,8 +305,8 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
   dt->SetLocalPosition(st->localPosition());
   dt->SetLocalRotation(st->localRotation());
   dt->SetLocalScale(st->localScale());
-  map.map[src] = dst.get();
-  map.map[st] = dt;
+  map.Add(src, dst.get());
+  map.Add(st, dt);
   for (const auto& c : src->components()) {
     if (c.get() == st || c->destroyPending()) continue;
     const TypeInfo* info = TypeRegistry::Global().FindFor(*c);
@@ -324,7 +324,7 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
       if (auto* nb = ComponentCast<Behaviour>(nc)) nb->SetEnabled(sb->enabled());
     }
     dst->AddComponent(std::unique_ptr<Component>(nc));
-    map.map[c.get()] = nc;
+    map.Add(c.get(), nc);
     comps.push_back({c.get(), nc, info});
   }
   for (const auto& child : st->children()) {
@@ -338,9 +338,9 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
 
 std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
   CloneMap map;
-  map.map.reserve(32);
   std::vector<CopiedComponent> comps;
   std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
+  map.Seal();
   for (const CopiedComponent& c : comps) {
     for (const FieldOf<Object>& f : c.info->fields)
       f.copy(*c.src, *c.dst, map);
