@@ -242,6 +242,10 @@ Value Root(const ValuePath& p) {
       engine::Scene* s = engine::Runtime::Current().scenes().GetActiveScene();
       return s ? Value::Text(s->name()) : Value::None();
     }
+    case ValuePath::Root::Acceleration: {
+      const engine::Vec3 a = engine::Runtime::Current().input().acceleration();
+      return Value::Number(p.name == "x" ? a.x : p.name == "y" ? a.y : a.z);
+    }
     case ValuePath::Root::Count: {
       int n = 0;
       ForEachObject([&](GameObject* go) {
@@ -301,7 +305,7 @@ Value Root(const ValuePath& p) {
 
 Value Evaluate(const ValuePath& path) {
   if ((path.root == ValuePath::Root::Prefs || path.root == ValuePath::Root::Scene ||
-       path.root == ValuePath::Root::Count) &&
+       path.root == ValuePath::Root::Count || path.root == ValuePath::Root::Acceleration) &&
       !path.segments.empty()) {
     throw PathError(path.text + " has no parts to follow");
   }

@@ -25,6 +25,7 @@ void RegisterCharacterTypes() {
     f("JumpHeight", &FirstPersonController::JumpHeight);
     f("Gravity", &FirstPersonController::Gravity);
     f("StepHeight", &FirstPersonController::StepHeight);
+    f("LowestHeight", &FirstPersonController::LowestHeight);
   });
 }
 

@@ -153,7 +153,7 @@ void SceneManager::CompletePendingLoads(std::int64_t frame) {
   for (Request& r : pending_) {
     if (r.frame < 0) r.frame = frame;
   }
-  while (!pending_.empty() && pending_.front().frame < frame) {
+  while (!pending_.empty() && pending_.front().frame >= 0 && pending_.front().frame < frame) {
     Request r = std::move(pending_.front());
     pending_.erase(pending_.begin());
     try {
@@ -163,6 +163,11 @@ void SceneManager::CompletePendingLoads(std::int64_t frame) {
       Log::Error(std::string("Scene load failed: ") + e.what());
     }
     r.op->done_ = true;
+  }
+  // A loaded handler that asks for another load is a request of this frame like any other: it
+  // completes next frame, never inside this step.
+  for (Request& r : pending_) {
+    if (r.frame < 0) r.frame = frame;
   }
 }
 

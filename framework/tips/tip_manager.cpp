@@ -96,12 +96,14 @@ void TipManager::MakeToast(const std::string& str) {
   engine::AndroidJavaClass player(hostPlayerClass);
   engine::AndroidJavaObject activity =
       player.GetStatic<engine::AndroidJavaObject>("currentActivity");
-  engine::AndroidJavaClass toastClass("android.widget.Toast");
-  // On the device these steps belong in a runnable handed to the activity's "runOnUiThread"
-  // (a toast must be made on the Android interface thread). The bridge has no runnable
-  // argument yet, so they go straight through it; a JNI host has to post them itself.
-  const std::int32_t length = toastClass.GetStatic<std::int32_t>("LENGTH_LONG");
-  engine::AndroidJavaObject toast =
-      toastClass.CallStatic<engine::AndroidJavaObject>("makeText", activity, str, length);
-  toast.Call("show");
+  // A toast must be made on the Android interface thread: the steps go to the activity's
+  // "runOnUiThread" as a runnable, which runs there (at once on the desktop's one thread).
+  activity.Call("runOnUiThread", engine::AndroidJavaRunnable([activity, str] {
+                  engine::AndroidJavaClass toastClass("android.widget.Toast");
+                  const std::int32_t length = toastClass.GetStatic<std::int32_t>("LENGTH_LONG");
+                  engine::AndroidJavaObject toast =
+                      toastClass.CallStatic<engine::AndroidJavaObject>("makeText", activity, str,
+                                                                       length);
+                  toast.Call("show");
+                }));
 }

@@ -54,6 +54,7 @@ void Farmer::MoveTo(std::function<void()> cb) {
   engine::Transform* way = Path(1, "MoveTo");
   engine::Transform* door = Path(2, "MoveTo");
   if (post == nullptr || way == nullptr || door == nullptr) return;
+  trade_ = Trade::None;  // he leaves his post: no sale until the next passed check
   engine::Transform* self = transform();
   StopWalking(self);
   self->SetEulerAngles(kFaceIn);
@@ -77,6 +78,7 @@ void Farmer::MoveBack(std::function<void()> cb) {
   engine::Transform* way = Path(1, "MoveBack");
   engine::Transform* door = Path(2, "MoveBack");
   if (post == nullptr || way == nullptr || door == nullptr) return;
+  trade_ = Trade::None;  // he leaves the door: the visit's selling is over
   engine::Transform* self = transform();
   StopWalking(self);
   self->SetPosition(door->position());
@@ -105,6 +107,7 @@ void Farmer::ToKillPlayer(std::function<void()> cb) {
     engine::Log::Error("Farmer: ToKillPlayer finds no player");
     return;
   }
+  trade_ = Trade::None;
   engine::Transform* self = transform();
   StopWalking(self);
   SetRun(true);
@@ -123,6 +126,12 @@ void Farmer::ToKillPlayer(std::function<void()> cb) {
 // ---------------------------------------------------------------------------------------------
 // sale
 // ---------------------------------------------------------------------------------------------
+bool Farmer::MakeSale() {
+  if (trade_ != Trade::Buying) return false;
+  trade_ = Trade::Sold;
+  return true;
+}
+
 void Farmer::GiveRolls() {
   const engine::Ref<Farmer> me(this);
   HollowGame::Instance()->SellItems([me] {

@@ -110,8 +110,8 @@ void PlayerUi::Start() {
   }
   HideActionButtons();
   RefreshPower();
-  if (engine::Text* rolls = Need(rollNum, "rollNum"))
-    rolls->text = std::to_string(GameData::Roll());
+  shownRolls_ = -1;
+  RefreshRolls();
   RefreshBag();
   // Invokes belong to this component: they end when it is destroyed.
   InvokeRepeating(
@@ -125,6 +125,13 @@ void PlayerUi::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::I)) OnInteraction();
   if (engine::Input::GetKeyDown(engine::KeyCode::H)) OnHollow();
   if (engine::Input::GetKeyDown(engine::KeyCode::P)) OnShop();
+}
+
+// Every writer of the rolls (the sale, the shop's purchase, the paper-roll step) goes through the
+// save store; reading it back here once a frame (a lookup in its in-memory mirror) covers them all,
+// including any added later, without each one having to remember the HUD.
+void PlayerUi::LateUpdate() {
+  RefreshRolls();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -251,7 +258,11 @@ void PlayerUi::GuardArrived() {
   const bool pileHidden = pile == nullptr || !pile->activeSelf();
   const bool inCell = p != nullptr && p->transform()->position().z <= kSafeMaxZ;
   const bool rugFlat = p != nullptr && p->isFlip;
-  if (pileHidden && inCell && rugFlat) return;  // he waits at the door for the sale
+  if (pileHidden && inCell && rugFlat) {
+    // He waits at the door for the sale, with no time limit.
+    if (Farmer* guard = game->farmer.get()) guard->WaitForSale();
+    return;
+  }
 
   engine::Ref<engine::FirstPersonController> controller =
       p != nullptr ? p->firstPer : engine::Ref<engine::FirstPersonController>();
@@ -293,6 +304,15 @@ void PlayerUi::RefreshBag() {
   H_Player* p = ThePlayer();
   const std::int32_t items = p != nullptr ? p->itemNum : 0;
   text->text = std::to_string(items) + "/" + std::to_string(GameData::BagMaxNum());
+}
+
+void PlayerUi::RefreshRolls() {
+  const std::int32_t rolls = GameData::Roll();
+  if (rolls == shownRolls_) return;
+  shownRolls_ = rolls;  // a missing widget is reported once per change, not every frame
+  engine::Text* text = Need(rollNum, "rollNum");
+  if (text == nullptr) return;
+  text->text = std::to_string(rolls);
 }
 
 void PlayerUi::HideActionButtons() {

@@ -137,14 +137,20 @@ void H_Player::PickUp(engine::GameObject* go) {
   HollowGame::Instance()->CollectItem(go);
 }
 
+// Selling belongs to a visit: the guard deals only while he waits at the door after a passed
+// arrival check, and only until that visit's sale. At his post, on his walks, or met outside the
+// cell at any other time he does nothing.
 void H_Player::TalkToGuard() {
   HollowGame* game = HollowGame::Instance();
+  Farmer* guard = game->farmer.get();
+  if (guard == nullptr || !guard->atDoor()) return;
   engine::Transform* bag = Need(game->ColletList, "HollowGame.ColletList");
   if (bag == nullptr) return;
   if (bag->childCount() == 0) {
     Tip("当前没有可以出售的物品!");
     return;
   }
+  if (!guard->buying()) return;  // this visit's sale is made
   PlayerUi* ui = Need(game->ui, "HollowGame.ui");
   if (ui == nullptr) return;
   if (SellPanel* panel = Need(ui->sellPanel, "PlayerUi.sellPanel")) {
@@ -223,7 +229,7 @@ void H_Player::PaperRollStep(engine::GameObject* roll) {
   PlayerUi* ui = Need(game->ui, "HollowGame.ui");
   Farmer* farmer = Need(game->farmer, "HollowGame.farmer");
   if (ui == nullptr || farmer == nullptr) return;
-  // The sale has already added the rolls; the HUD shows them only now.
+  // The HUD follows every write of the rolls itself; this rewrite only keeps the step whole.
   if (engine::Text* text = Need(ui->rollNum, "PlayerUi.rollNum")) {
     text->text = std::to_string(GameData::Roll());
   }
@@ -238,24 +244,31 @@ void H_Player::PaperRollStep(engine::GameObject* roll) {
   });
 }
 
+bool H_Player::CatchIfOutside(Farmer* guard) {
+  if (transform()->position().z <= kCellEdgeZ) return false;
+  // Caught outside the cell: frozen while the guard runs at him.
+  if (firstPer) firstPer->MoveSpeed = 0.0f;
+  const engine::Ref<H_Player> self(this);
+  guard->ToKillPlayer([self] {
+    if (self && self->firstPer) self->firstPer->MoveSpeed = kMoveSpeed;
+  });
+  return true;
+}
+
 void H_Player::AfterCountdown() {
   HollowGame* game = HollowGame::Instance();
   Farmer* farmer = Need(game->farmer, "HollowGame.farmer");
   if (farmer == nullptr) return;
-  if (transform()->position().z > kCellEdgeZ) {
-    // Caught outside the cell: frozen while the guard runs at him.
-    if (firstPer) firstPer->MoveSpeed = 0.0f;
-    const engine::Ref<H_Player> self(this);
-    farmer->ToKillPlayer([self] {
-      if (self && self->firstPer) self->firstPer->MoveSpeed = kMoveSpeed;
-    });
-    return;
-  }
-  farmer->MoveTo([] {
+  if (CatchIfOutside(farmer)) return;
+  const engine::Ref<H_Player> self(this);
+  farmer->MoveTo([self] {
     HollowGame* g = HollowGame::Instance();
     g->OpenDoor(false);
     Farmer* guard = Need(g->farmer, "HollowGame.farmer");
     if (guard == nullptr) return;
+    // A player who slipped out while the door stood open (or was pushed out of the doorway by
+    // the guard's walk) would be shut out for good: he is caught as at the countdown's end.
+    if (self && self->CatchIfOutside(guard)) return;
     guard->MoveBack([] {
       // The visit is over: the guard may be called again.
       PlayerUi* hud = Need(HollowGame::Instance()->ui, "HollowGame.ui");

@@ -22,6 +22,7 @@
 namespace engine {
 class FirstPersonController;
 }
+class Farmer;
 class Hand;
 class Stone;
 
@@ -69,5 +70,7 @@ class H_Player : public MonoSigleton<H_Player> {
   void RugToggle(engine::GameObject* rug);
   void PaperRollStep(engine::GameObject* roll);
   void AfterCountdown();
+  // Beyond Z 4 (outside the cell): frozen, and the guard runs at him. True when caught.
+  bool CatchIfOutside(Farmer* guard);
   void StrokeLands(const engine::Ref<engine::GameObject>& block, const engine::Ref<Stone>& stone);
 };

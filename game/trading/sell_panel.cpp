@@ -134,6 +134,9 @@ void SellPanel::OnSell() {
       player != nullptr && player->itemNum <= 0) {
     return;
   }
+  // Only the guard waiting at the door buys, once a visit: no payment at any other time.
+  Farmer* guard = HollowGame::Instance()->farmer.get();
+  if (guard == nullptr || !guard->MakeSale()) return;
   dealPending_ = true;
 
   const int n = drawDeal ? drawDeal() : engine::Random::Range(1, 100);

@@ -4,7 +4,8 @@
 //
 // One deal per visit: from the press of SellBtn until the guard has been handed the bag
 // (1.5 s later, with the panel hiding), further presses do nothing, also on a panel closed and
-// opened again in between, so one bag is never paid twice.
+// opened again in between, so one bag is never paid twice. And only the guard's own sale of a
+// visit pays (Farmer::MakeSale): not before his passed arrival check, not after that sale.
 #pragma once
 
 #include <cstdint>

@@ -206,6 +206,9 @@ class RecordingHost : public engine::JavaHost {
   engine::JavaValue Call(const engine::AndroidJavaObject& target, const std::string& method,
                          const std::vector<engine::JavaArg>& args, engine::JavaType) override {
     calls.push_back("call " + target.className() + "." + method + Args(args));
+    for (const engine::JavaArg& a : args) {  // the interface thread's runnable, run at once
+      if (const auto* run = std::get_if<engine::AndroidJavaRunnable>(&a.value())) (*run)();
+    }
     return {};
   }
   engine::AndroidJavaObject NewObject(const std::string& cls,
@@ -244,6 +247,7 @@ TEST_F(ToastTest, OnAndroidMakesALongToastThroughTheBridge) {
   EXPECT_EQ(log.Count("存档完成"), 1);
   const std::vector<std::string> expected{
       "field com.burrow.HostPlayerClass.currentActivity",
+      "call Activity.runOnUiThread(<runnable>)",
       "field android.widget.Toast.LENGTH_LONG",
       "static android.widget.Toast.makeText(<Activity>, \"存档完成\", 1)",
       "call Toast.show()",
