@@ -2,6 +2,9 @@
 // summary table of bench_table.h with the machine's cores and load, so figures can be compared
 // between machines and runs.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,11 +16,50 @@
 
 #include "bench_table.h"
 
+extern char** environ;
+
 namespace bench_table {
 
 std::vector<Row>& Rows() {
   static std::vector<Row> rows;
   return rows;
+}
+
+long ChildRssKb(const char* flag) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::string self = "/proc/self/exe";
+  std::string arg = flag;
+  char* argv[] = {self.data(), arg.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto at = out.rfind("rss_kb=");
+  return at == std::string::npos ? -1 : std::stol(out.substr(at + 7));
+}
+
+void PrintOwnRss() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  long kb = -1;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) kb = std::stol(line.substr(6));
+  }
+  std::printf("rss_kb=%ld\n", kb);
+  std::fflush(stdout);
 }
 
 namespace {
@@ -35,7 +77,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      Sample& s = samples[r.run_name.str()];
+      // By function and arguments: a fixed iteration count ("/iterations:1") is no part of the
+      // figure's name.
+      const std::string& args = r.run_name.args;
+      Sample& s = samples[r.run_name.function_name + (args.empty() ? "" : "/" + args)];
       const double ns =
           r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
       s.times.push_back(ns);
@@ -98,7 +143,7 @@ void PrintTable(const std::map<std::string, Sample>& samples) {
     }
     const char* verdict = "";
     if (row.goal > 0) {
-      std::snprintf(goal, sizeof goal, "<= %g %s", row.goal, row.unit.c_str());
+      std::snprintf(goal, sizeof goal, "<= %.3g %s", row.goal, row.unit.c_str());
       verdict = bmed <= row.goal ? "met" : "MISSED";
     }
     std::printf("%-62s %-21s %-12s %-8s %-10s %s\n", row.figure.c_str(), burrow, base, ratio, goal,
@@ -109,10 +154,12 @@ void PrintTable(const std::map<std::string, Sample>& samples) {
 }  // namespace
 }  // namespace bench_table
 
-int CellRssChildMain();  // cell_bench.cpp
+int CellRssChildMain();    // cell_bench.cpp
+int WindowRssChildMain();  // window_bench.cpp
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--burrow-rss-child") return CellRssChildMain();
+  if (argc == 2 && std::string(argv[1]) == "--burrow-rss-child-window") return WindowRssChildMain();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench_table::CollectingReporter reporter;

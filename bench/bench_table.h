@@ -21,6 +21,13 @@ struct Row {
 
 std::vector<Row>& Rows();
 
+// Resident memory, in kB, of a fresh process (this binary started again with `flag`, which
+// bench_main.cpp hands to its child main) at the moment the child prints "rss_kb=N"; -1 when it
+// printed none. The benchmarks run before it do not count.
+long ChildRssKb(const char* flag);
+// For the child mains: prints this process's resident memory as ChildRssKb reads it.
+void PrintOwnRss();
+
 struct Registrar {
   explicit Registrar(Row row) { Rows().push_back(std::move(row)); }
 };

@@ -5,15 +5,9 @@
 //
 // Sections: the booted cell, Burrow figures, plain C++ baselines, memory, table rows.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -31,8 +25,6 @@
 #include "framework/core/pool_manager.h"
 #include "game/data/config.h"
 #include "game/dig/hollow_game.h"
-
-extern char** environ;
 
 namespace {
 
@@ -375,38 +367,10 @@ BENCHMARK(BM_BaselineFocusRay);
 
 // --- memory ---
 
-// Resident memory of a fresh process (this binary, started again with --burrow-rss-child) that
-// boots the cell headless and plays 60 frames: the benchmarks run before it do not count.
-long ChildRssKb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  char self[] = "/proc/self/exe";
-  char flag[] = "--burrow-rss-child";
-  char* argv[] = {self, flag, nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    out.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto at = out.rfind("rss_kb=");
-  return at == std::string::npos ? -1 : std::stol(out.substr(at + 7));
-}
-
 void BM_CellHeadlessRss(benchmark::State& state) {
   long kb = -1;
   for (auto _ : state)
-    kb = ChildRssKb();
+    kb = bench_table::ChildRssKb("--burrow-rss-child");
   if (kb < 0) {
     state.SkipWithError("the child process reported no memory figure");
     return;
@@ -442,14 +406,7 @@ int CellRssChildMain() {
     Cell cell;
     for (int i = 0; i < 60; ++i)
       cell.session->Step(kStep);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long kb = -1;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmRSS:", 0) == 0) kb = std::stol(line.substr(6));
-    }
-    std::printf("rss_kb=%ld\n", kb);
-    std::fflush(stdout);
+    bench_table::PrintOwnRss();
   }
   return 0;
 }

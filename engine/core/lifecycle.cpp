@@ -3,6 +3,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -46,6 +47,7 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
 }
 
 void Lifecycle::RefreshActive(GameObject* const* roots, std::size_t count) {
+  ChangeStamps::BumpStructure();  // a flag, a parent or a scene changed
   struct Change {
     Ref<GameObject> go;
     bool active;
@@ -90,6 +92,7 @@ void Lifecycle::RefreshActive(GameObject* const* roots, std::size_t count) {
 }
 
 void Lifecycle::ComponentAdded(Component* c) {
+  ChangeStamps::BumpStructure();
   GameObject* go = c->gameObject();
   if (c->destroying_ || go == nullptr || !go->active_in_hierarchy_) return;
   Ref<Component> alive(c);
@@ -111,6 +114,7 @@ void Lifecycle::ComponentAdded(Component* c) {
 }
 
 void Lifecycle::EnabledChanged(Behaviour* b) {
+  ChangeStamps::BumpStructure();
   GameObject* go = b->gameObject();
   if (go == nullptr || !go->active_in_hierarchy_ || b->destroying_) return;
   if (b->enabled_) {
@@ -130,6 +134,7 @@ void Lifecycle::DestroyComponent(Component* c) {
   }
   c->destroying_ = true;
   c->MarkDestroyPending();
+  ChangeStamps::BumpStructure();
   Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
   auto* b = ComponentCast<Behaviour>(c);
   if (c->enable_called_) {
@@ -149,6 +154,7 @@ void Lifecycle::DestroyComponent(Component* c) {
 
 void Lifecycle::DestroyGameObject(GameObject* go) {
   if (go->destroying_) return;
+  ChangeStamps::BumpStructure();
   std::vector<GameObject*> subtree;
   go->ForEachInSubtree([&subtree](GameObject* o) {
     if (!o->destroying_) subtree.push_back(o);

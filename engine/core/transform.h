@@ -79,6 +79,11 @@ class Transform final : public Component {
   // watch puts the transform on the list at once, as a change.
   void AddWatch(TransformWatch* watch);
   void RemoveWatch(TransformWatch* watch);
+  // From now on every change of this transform and of those below it (children attached later
+  // included) grows ChangeStamps::countedMoves(): the UI's transforms, so a frame where none of
+  // them moved can reuse what was derived from their placements.
+  void CountMoves();
+  bool countsMoves() const { return counts_moves_; }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -127,6 +132,7 @@ class Transform final : public Component {
   TransformWatch* watch_ = nullptr;
   int watch_count_ = 0;
   bool queued_ = false;  // on watch_'s list, at queue_index_
+  bool counts_moves_ = false;
   std::size_t queue_index_ = 0;
   friend class TransformWatch;
 };

@@ -231,6 +231,7 @@ void TypeRegistry::SetField(Object& obj, std::string_view field, const Json& val
   ctx.file = "(value)";
   ctx.place = "/" + std::string(field);
   f->load(obj, value, ctx);
+  ChangeStamps::BumpStructure();  // whatever the field, state derived from it is out of date
 }
 
 Object* TypeRegistry::GetReference(const Object& obj, std::string_view field) const {

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/change_stamps.h"
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -244,6 +246,18 @@ struct FieldCodec<E> : PlainCopy<E> {
     }
     return static_cast<std::int64_t>(v);
   }
+};
+
+// A counted value reads and writes as its value; loading it counts as a change.
+template <class T>
+struct FieldCodec<Counted<T>> {
+  static void Load(Counted<T>& v, const Json& j, LoadContext& ctx) {
+    T value = v.get();
+    FieldCodec<T>::Load(value, j, ctx);
+    v = value;
+  }
+  static Json Save(const Counted<T>& v) { return FieldCodec<T>::Save(v.get()); }
+  static void Copy(const Counted<T>& src, Counted<T>& dst, const CloneMap&) { dst = src; }
 };
 
 template <class T>

@@ -37,6 +37,12 @@ Color Graphic::drawColor() const {
 }
 
 bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const {
+  bool askedCodeFilter = false;
+  return Raycast(screenPoint, eventCamera, askedCodeFilter);
+}
+
+bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera,
+                      bool& askedCodeFilter) const {
   if (!isActiveAndEnabled()) return false;
   bool ignoreParentGroups = false;
   for (Transform* t = transform(); t != nullptr; t = t->parent()) {
@@ -54,6 +60,8 @@ bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const 
       if (auto* group = ComponentCast<CanvasGroup>(c)) {
         if (ignoreParentGroups) continue;  // a lower group has cut the groups above it off
         groupIgnoresParents = groupIgnoresParents || group->ignoreParentGroups;
+      } else {
+        askedCodeFilter = true;
       }
       if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
     }

@@ -4,6 +4,7 @@
 // alpha of the canvas groups above it.
 #pragma once
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
@@ -16,8 +17,8 @@ class RectTransform;
 class Graphic : public Behaviour {
  public:
   Color color = Color::White();
-  bool raycastTarget = true;  // takes the pointer (even when fully transparent)
-  Ref<Material> material;     // none: the renderer's default UI material
+  Counted<bool> raycastTarget = true;  // takes the pointer (even when fully transparent)
+  Ref<Material> material;              // none: the renderer's default UI material
 
   RectTransform* rectTransform() const;
   // The nearest enabled canvas at or above this object.
@@ -40,6 +41,9 @@ class Graphic : public Behaviour {
   // Whether a pointer at this screen point may hit the graphic: every raycast filter on this
   // object and its parents must agree (canvas groups count as filters with blocksRaycasts).
   bool Raycast(const Vec2& screenPoint, const Camera* eventCamera) const;
+  // The same, telling whether a filter other than a canvas group had a say: such a filter is
+  // game code whose answer may change without any change of the scene.
+  bool Raycast(const Vec2& screenPoint, const Camera* eventCamera, bool& askedCodeFilter) const;
 
  protected:
   Graphic() = default;
