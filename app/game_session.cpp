@@ -9,9 +9,9 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_config.h"
-#include "game/data/item_config.h"
 #include "game/register_types.h"
+#include "game_data/game_config.h"
+#include "game_data/item_config.h"
 #include "platform/host/host_contract.h"
 #ifdef BURROW_HAS_JNI
 #include "platform/jvm_host/jvm_host.h"

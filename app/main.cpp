@@ -19,9 +19,9 @@
 #include "app/scenario/runner.h"
 #include "app/version.h"
 #include "app/window/game_window.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
-#include "engine/data/content_error.h"
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 
 namespace {
 

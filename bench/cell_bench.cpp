@@ -23,8 +23,8 @@
 #include "engine/render/camera.h"
 #include "framework/core/messenger.h"
 #include "framework/core/pool_manager.h"
-#include "game/data/config.h"
 #include "game/dig/hollow_game.h"
+#include "game_data/config.h"
 
 namespace {
 

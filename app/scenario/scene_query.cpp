@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/content_error.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/content_error.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"

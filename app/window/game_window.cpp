@@ -20,7 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
-#include "engine/render/ui_painter.h"
+#include "engine/ui/paint/ui_painter.h"
 #include "engine/ui/wants_pointer.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -165,6 +166,14 @@ void ParticleSimulation::Step(double dt) {
     // Idle now: it joins again when it is played.
     if (!ps.IsAlive()) members_.Remove(&ps);
   });
+}
+
+// --- fields ---
+
+void ParticleSystem::Describe(FieldBuilder<ParticleSystem>& f) {
+  f("main", &ParticleSystem::main);
+  f("emission", &ParticleSystem::emission);
+  f("shape", &ParticleSystem::shape);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -439,6 +440,20 @@ void FirstPersonController::PutBack(const Vec3& fell) {
   vertical_speed_ = 0.0f;
   grounded_ = false;
   velocity_ = Vec3(0.0f);
+}
+
+// --- fields ---
+
+void FirstPersonController::Describe(FieldBuilder<FirstPersonController>& f) {
+  f("radius", &FirstPersonController::radius);
+  f("height", &FirstPersonController::height);
+  f("MoveSpeed", &FirstPersonController::MoveSpeed);
+  f("SprintMultiplier", &FirstPersonController::SprintMultiplier);
+  f("LookSensitivity", &FirstPersonController::LookSensitivity);
+  f("JumpHeight", &FirstPersonController::JumpHeight);
+  f("Gravity", &FirstPersonController::Gravity);
+  f("StepHeight", &FirstPersonController::StepHeight);
+  f("LowestHeight", &FirstPersonController::LowestHeight);
 }
 
 }  // namespace engine

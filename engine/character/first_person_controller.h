@@ -29,6 +29,7 @@ namespace engine {
 
 class FirstPersonController : public Collider {
  public:
+  static void Describe(FieldBuilder<FirstPersonController>& f);  // fields as scene files name them
   float radius = 0.3f;
   float height = 1.8f;            // end caps included
   float MoveSpeed = 4.0f;         // units per second; 0 freezes walking and jumping, not gravity

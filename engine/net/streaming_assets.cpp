@@ -7,10 +7,10 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/assets/texture.h"
 #include "engine/core/application.h"
 #include "engine/net/asset_reader.h"
 #include "engine/net/web_request.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 namespace {

@@ -41,8 +41,9 @@ struct FieldCodec<ShapeVec3> {
 
 class BoxCollider : public Collider {
  public:
-  ShapeVec3 center{Vec3(0.0f)};  // local
-  ShapeVec3 size{Vec3(1.0f)};    // local edge lengths
+  static void Describe(FieldBuilder<BoxCollider>& f);  // fields as scene files name them
+  ShapeVec3 center{Vec3(0.0f)};                        // local
+  ShapeVec3 size{Vec3(1.0f)};                          // local edge lengths
 
   ColliderShape shape() const override {
     ColliderShape s;

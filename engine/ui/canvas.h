@@ -28,6 +28,7 @@ class RectTransform;
 
 class Canvas final : public Behaviour {
  public:
+  static void Describe(FieldBuilder<Canvas>& f);  // fields as scene files name them
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
   Counted<int> sortingOrder = 0;

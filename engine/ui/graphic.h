@@ -4,9 +4,9 @@
 // alpha of the canvas groups above it.
 #pragma once
 
+#include "engine/assets/material.h"
 #include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
-#include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace engine {
@@ -16,6 +16,7 @@ class RectTransform;
 
 class Graphic : public Behaviour {
  public:
+  static void Describe(FieldBuilder<Graphic>& f);  // fields as scene files name them
   Color color = Color::White();
   Counted<bool> raycastTarget = true;  // takes the pointer (even when fully transparent)
   Ref<Material> material;              // none: the renderer's default UI material

@@ -10,7 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "framework/registries/prefab_manager.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 // --- stopwatch ---
 

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
@@ -27,9 +28,7 @@ void SetAlpha(engine::Graphic* g, float alpha) {
 
 }  // namespace
 
-void TipManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void TipManager::OnInstanceAwake() {
   engine::Object::DontDestroyOnLoad(gameObject());
   if (gameObject()->GetComponentInParent<engine::Canvas>() == nullptr) {
     engine::RectTransform::Ensure(gameObject());
@@ -106,4 +105,10 @@ void TipManager::MakeToast(const std::string& str) {
                                                                        length);
                   toast.Call("show");
                 }));
+}
+
+// --- fields ---
+
+void TipManager::Describe(engine::FieldBuilder<TipManager>& f) {
+  f("hostPlayerClass", &TipManager::hostPlayerClass);
 }

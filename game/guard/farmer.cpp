@@ -10,13 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
 #include "tools/motion/motion_tool.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -162,4 +163,13 @@ void Farmer::OnEnable() {
 void Farmer::OnDisable() {
   Messenger::RemoveListener("MoveTo", CallBackDelegate::Bind(this, &Farmer::MoveTo));
   Messenger::RemoveListener("MoveBack", CallBackDelegate::Bind(this, &Farmer::MoveBack));
+}
+
+// --- fields ---
+
+void Farmer::Describe(engine::FieldBuilder<Farmer>& f) {
+  f("ani", &Farmer::ani);
+  f("paper", &Farmer::paper);
+  f("target", &Farmer::target);
+  f("Paths", &Farmer::Paths);
 }

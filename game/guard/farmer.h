@@ -36,6 +36,7 @@ class Transform;
 
 class Farmer : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Farmer>& f);  // fields as scene files name them
   // --- fields ---
   engine::Ref<engine::Animator> ani;                  // bool "run", trigger "atk"
   engine::Ref<engine::GameObject> paper;              // the roll left after a sale ("卷纸")

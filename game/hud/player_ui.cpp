@@ -17,6 +17,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -24,12 +25,14 @@
 #include "framework/core/messenger.h"
 #include "framework/timers/time_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
+#include "game/need.h"
 #include "game/player/h_player.h"
+#include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 #include "platform/sdk/sdk_manager.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -37,15 +40,7 @@
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// A missing scene reference is a content fault: say which one, and let the caller skip it.
-template <class T>
-T* Need(const engine::Ref<T>& ref, std::string_view what) {
-  if (!ref) {
-    engine::Log::Error(std::string("PlayerUi: ") + std::string(what) + " is not set");
-    return nullptr;
-  }
-  return ref.get();
-}
+constexpr Needs Need{"PlayerUi"};
 
 void SetShown(const engine::Ref<engine::Button>& button, std::string_view what, bool shown) {
   if (engine::Button* b = Need(button, what)) b->gameObject()->SetActive(shown);
@@ -92,14 +87,10 @@ void PlayerUi::Start() {
   if (!bound_) {
     bound_ = true;
     // The buttons may outlive the HUD (they are content of their own): bind through a handle.
-    const engine::Ref<PlayerUi> self(this);
-    const auto bind = [&self](const engine::Ref<engine::Button>& button, std::string_view what,
-                              void (PlayerUi::*handler)()) {
-      if (engine::Button* b = Need(button, what)) {
-        b->onClick.AddListener([self, handler] {
-          if (PlayerUi* ui = self.get()) (ui->*handler)();
-        });
-      }
+    const auto bind = [this](const engine::Ref<engine::Button>& button, std::string_view what,
+                             void (PlayerUi::*handler)()) {
+      if (engine::Button* b = Need(button, what))
+        b->onClick.AddListener(engine::WhileAlive(this, handler));
     };
     bind(Call, "Call", &PlayerUi::OnCall);
     bind(BagUp, "BagUp", &PlayerUi::OnBagUp);
@@ -319,4 +310,22 @@ void PlayerUi::HideActionButtons() {
   SetShown(Interaction, "Interaction", false);
   SetShown(Hollow, "Hollow", false);
   SetShown(Throw, "Throw", false);
+}
+
+// --- fields ---
+
+void PlayerUi::Describe(engine::FieldBuilder<PlayerUi>& f) {
+  f("timer", &PlayerUi::timer);
+  f("bagNum", &PlayerUi::bagNum);
+  f("rollNum", &PlayerUi::rollNum);
+  f("powerTxt", &PlayerUi::powerTxt);
+  f("power", &PlayerUi::power);
+  f("Call", &PlayerUi::Call);
+  f("BagUp", &PlayerUi::BagUp);
+  f("Interaction", &PlayerUi::Interaction);
+  f("Throw", &PlayerUi::Throw);
+  f("Hollow", &PlayerUi::Hollow);
+  f("ShopBtn", &PlayerUi::ShopBtn);
+  f("sellPanel", &PlayerUi::sellPanel);
+  f("shopPanel", &PlayerUi::shopPanel);
 }

@@ -36,6 +36,7 @@ class ShopPanel;
 
 class PlayerUi : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<PlayerUi>& f);  // fields as scene files name them
   // --- fields ---
   engine::Ref<engine::Text> timer;          // countdown; its parent is the box shown while it runs
   engine::Ref<engine::Text> bagNum;         // "items/capacity", e.g. "3/5"

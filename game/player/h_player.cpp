@@ -10,6 +10,7 @@
 #include "engine/animation/animator.h"
 #include "engine/character/first_person_controller.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
@@ -22,14 +23,15 @@
 #include "framework/scene/level_mgr.h"
 #include "framework/timers/time_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/need.h"
 #include "game/player/hand.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 #include "tools/motion/motion_tool.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -53,16 +55,7 @@ void Sound(const char* name) {
   AudioMgr::Instance()->Play(name);
 }
 
-// A reference the scene should have set. Missing content is logged and the order dropped, never
-// a crash in the middle of a bus broadcast.
-template <class T>
-T* Need(const engine::Ref<T>& ref, std::string_view what) {
-  if (!ref) {
-    engine::Log::Warning(std::string("H_Player: ") + std::string(what) + " is not set");
-    return nullptr;
-  }
-  return ref.get();
-}
+constexpr Needs Need{"H_Player", engine::LogLevel::Warning};
 
 bool IsPickable(std::string_view name) {
   return name == "扳手" || name == "胡萝卜" || name == "打火机" || name == "酒瓶" ||
@@ -74,9 +67,7 @@ bool IsPickable(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // lifecycle and focus
 // ---------------------------------------------------------------------------------------------
-void H_Player::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void H_Player::OnInstanceAwake() {
 }
 
 void H_Player::OnEnable() {
@@ -328,4 +319,16 @@ void H_Player::PlayerDie() {
   // The view tips over on its side, then the cell starts afresh; nothing saved changes.
   MotionTool::RotateZ(transform(), kDeathRollZ, kDeathTurnTime,
                       [] { LevelMgr::LoadLv(kCellLevel); });
+}
+
+// --- fields ---
+
+void H_Player::Describe(engine::FieldBuilder<H_Player>& f) {
+  f("itemNum", &H_Player::itemNum);
+  f("curPower", &H_Player::curPower);
+  f("curHovelId", &H_Player::curHovelId);
+  f("curGo", &H_Player::curGo);
+  f("hand", &H_Player::hand);
+  f("isFlip", &H_Player::isFlip);
+  f("firstPer", &H_Player::firstPer);
 }

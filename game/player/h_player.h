@@ -28,6 +28,7 @@ class Stone;
 
 class H_Player : public MonoSigleton<H_Player> {
  public:
+  static void Describe(engine::FieldBuilder<H_Player>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "H_Player";
 
   // --- fields ---
@@ -54,7 +55,7 @@ class H_Player : public MonoSigleton<H_Player> {
 
  protected:
   // --- lifecycle ---
-  void Awake() override;
+  void OnInstanceAwake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

@@ -23,6 +23,7 @@ class Text;
 
 class SellPanel : public BasePanel {
  public:
+  static void Describe(engine::FieldBuilder<SellPanel>& f);  // fields as scene files name them
   static constexpr float kBasePrice = 120.0f;
   static constexpr float kFailedDealShare = 0.8f;
   static constexpr float kResultSeconds = 1.5f;  // the result shows this long before the hide

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -14,7 +17,8 @@ namespace {
 class ContentDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) / "content-dir-test";
+    // One folder per process: CTest runs the cases of this fixture side by side.
+    root_ = fs::path(::testing::TempDir()) / ("content-dir-test-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "prefix" / "bin");
     lookup_.executable = root_ / "prefix" / "bin" / "burrow";

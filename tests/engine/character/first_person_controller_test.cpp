@@ -7,17 +7,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/character/register.h"
 #include "engine/core/log.h"
 #include "engine/engine_fixture.h"
 #include "engine/physics/box_collider.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
 
 class CharacterTest : public EngineTest {
  protected:
-  CharacterTest() { RegisterCharacterTypes(); }
+  CharacterTest() { engine::RegisterEngineTypes(); }
 
   static CharacterInputSource& In() { return CharacterInputSource::Current(); }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/file_bytes.h"
+#include "engine/assets/texture.h"
+#include "engine/core/file_bytes.h"
 #include "engine/engine_fixture.h"
 #include "engine/net/asset_reader.h"
-#include "engine/render/texture.h"
 
 namespace engine::testing {
 namespace {

@@ -18,13 +18,13 @@
 #include "engine/register_types.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/image.h"
-#include "framework/scene/register.h"
-#include "game/data/game_data.h"
+#include "framework/register_types.h"
+#include "game_data/game_data.h"
 
 namespace {
 
 std::string Fixture(const char* name) {
-  return std::string(BURROW_TEST_FIXTURES) + "/scene/" + name + ".scene.json";
+  return std::string(BURROW_TEST_FIXTURES) + "/scenes/level_flow/" + name + ".scene.json";
 }
 
 TEST(LevelMgrIndexTest, LevelsMapToScenesAfterTheStartScene) {
@@ -48,7 +48,7 @@ class LevelMgrTest : public ::testing::Test {
  protected:
   LevelMgrTest() {
     engine::RegisterEngineTypes();
-    RegisterSceneTypes();
+    RegisterFrameworkTypes();
     LevelMgr::ResetForTests();
     engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save: level 1
     rt->scenes().SetBuildList(

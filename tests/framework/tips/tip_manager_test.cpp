@@ -20,8 +20,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/core/pool_manager.h"
+#include "framework/register_types.h"
 #include "framework/registries/prefab_manager.h"
-#include "framework/registries/register.h"
 #include "framework/timers/time_manager.h"
 
 namespace {
@@ -33,7 +33,7 @@ class TipManagerTest : public ::testing::Test {
  protected:
   TipManagerTest() {
     engine::RegisterEngineTypes();
-    RegisterRegistryTypes();
+    RegisterFrameworkTypes();
     PoolManager::ClearAllForTests();
     PrefabManager::uiMap.clear();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/physics/mesh_collider.h"
-#include "game/data/game_data.h"
 #include "game/player/player_fixture.h"
+#include "game_data/game_data.h"
 
 namespace player_test {
 namespace {

@@ -34,11 +34,8 @@
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"
 #include "framework/scene/level_mgr.h"
-#include "game/controls/ui_virtual_button.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/dig/hollow_game.h"
+#include "game/dig/ui_virtual_button.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
@@ -49,6 +46,9 @@
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "game/trading/stone.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 #include "platform/desktop_host/desktop_host.h"
 
 namespace {

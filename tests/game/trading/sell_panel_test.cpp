@@ -11,12 +11,12 @@
 
 #include "engine/animation/animator.h"
 #include "engine/ui/slider.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/trading/trading_fixture.h"
+#include "game_data/game_data.h"
 
 namespace trading_test {
 namespace {
