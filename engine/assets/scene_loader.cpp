@@ -279,6 +279,7 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
   dt->SetLocalScale(st->localScale());
   map.Add(src, dst.get());
   map.Add(st, dt);
+  dst->ReserveComponents(src->components().size());
   for (const auto& c : src->components()) {
     if (c.get() == st || c->destroyPending()) continue;
     const TypeInfo* info = TypeRegistry::Global().FindFor(*c);
@@ -292,6 +293,8 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
     // the dig site's build).
     auto* nc = info->kind == TypeKind::Component ? static_cast<Component*>(made.release())
                                                  : dynamic_cast<Component*>(made.release());
+    // The registry found the entry by the original's dynamic type, so the copy has that type.
+    if (info->kind == TypeKind::Component) nc->TakeTypeIdOf(*c);
     if (auto* sb = ComponentCast<Behaviour>(c.get())) {
       if (auto* nb = ComponentCast<Behaviour>(nc)) nb->SetEnabled(sb->enabled());
     }
@@ -311,6 +314,7 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
 std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
   CloneMap map;
   std::vector<CopiedComponent> comps;
+  comps.reserve(16);
   std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
   map.Seal();
   for (const CopiedComponent& c : comps) {

@@ -58,6 +58,11 @@ class Component : public Object {
     if (type_id_ == 0) type_id_ = AssignTypeId(typeid(*this));
     return type_id_;
   }
+  // For copies made by the factory of `original`'s own type: takes its type id instead of
+  // looking the type up again.
+  void TakeTypeIdOf(const Component& original) {
+    if (type_id_ == 0) type_id_ = original.typeId();
+  }
 
  protected:
   Component() = default;

@@ -56,6 +56,8 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for `count` components in all, for builders that know how many are coming (copies).
+  void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
   // First active object with this name, or following a path "Root/Child" from a scene root.
   static GameObject* Find(std::string_view nameOrPath);
