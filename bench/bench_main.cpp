@@ -51,6 +51,17 @@ long ChildRssKb(const char* flag) {
   return at == std::string::npos ? -1 : std::stol(out.substr(at + 7));
 }
 
+void MeasureChildRss(benchmark::State& state, const char* flag) {
+  long kb = -1;
+  for (auto _ : state)
+    kb = ChildRssKb(flag);
+  if (kb < 0) {
+    state.SkipWithError("the child process reported no memory figure");
+    return;
+  }
+  state.counters["MB"] = static_cast<double>(kb) / 1024.0;
+}
+
 void PrintOwnRss() {
   std::ifstream status("/proc/self/status");
   std::string line;

@@ -4,6 +4,8 @@
 // every run and prints the rows whose benchmarks ran.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ std::vector<Row>& Rows();
 long ChildRssKb(const char* flag);
 // For the child mains: prints this process's resident memory as ChildRssKb reads it.
 void PrintOwnRss();
+// The benchmark body of a memory figure: the child's resident memory as the counter "MB".
+void MeasureChildRss(benchmark::State& state, const char* flag);
 
 struct Registrar {
   explicit Registrar(Row row) { Rows().push_back(std::move(row)); }

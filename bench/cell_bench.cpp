@@ -368,14 +368,7 @@ BENCHMARK(BM_BaselineFocusRay);
 // --- memory ---
 
 void BM_CellHeadlessRss(benchmark::State& state) {
-  long kb = -1;
-  for (auto _ : state)
-    kb = bench_table::ChildRssKb("--burrow-rss-child");
-  if (kb < 0) {
-    state.SkipWithError("the child process reported no memory figure");
-    return;
-  }
-  state.counters["MB"] = static_cast<double>(kb) / 1024.0;
+  bench_table::MeasureChildRss(state, "--burrow-rss-child");
 }
 BENCHMARK(BM_CellHeadlessRss)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -62,14 +62,7 @@ void BM_CellWindowedRss(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;
   }
-  long kb = -1;
-  for (auto _ : state)
-    kb = bench_table::ChildRssKb("--burrow-rss-child-window");
-  if (kb < 0) {
-    state.SkipWithError("the child process reported no memory figure");
-    return;
-  }
-  state.counters["MB"] = static_cast<double>(kb) / 1024.0;
+  bench_table::MeasureChildRss(state, "--burrow-rss-child-window");
 }
 BENCHMARK(BM_CellWindowedRss)->Iterations(1)->Unit(benchmark::kMillisecond);
 
