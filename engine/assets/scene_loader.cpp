@@ -315,6 +315,7 @@ std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
   CloneMap map;
   std::vector<CopiedComponent> comps;
   comps.reserve(16);
+  map.Reserve(24);  // a small hierarchy's objects and components without regrowing
   std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
   map.Seal();
   for (const CopiedComponent& c : comps) {

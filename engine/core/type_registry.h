@@ -70,6 +70,7 @@ struct LoadContext {
 // (Seal) before the fields are copied, then searched. A flat list: a block's copy has seven
 // entries, and a hash map's nodes were a tenth of the dig site's build.
 struct CloneMap {
+  void Reserve(std::size_t pairs) { pairs_.reserve(pairs); }
   void Add(const Object* original, Object* copy) {
     pairs_.emplace_back(original, copy);
     sealed_ = false;
