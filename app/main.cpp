@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   settings.contentDir = *content;
   settings.dataDir = opt.dataDir;
   settings.seed = opt.seed;
+  settings.reportSaves = opt.reportSaves;
   if (opt.adsGgtype) settings.host.ggtype = *opt.adsGgtype;
   if (opt.adsVideo) {
     settings.ads.video = ParseVideoOutcome(*opt.adsVideo).value_or(settings.ads.video);

@@ -25,9 +25,14 @@ struct Options {
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
   bool gles = false;                   // the window on OpenGL ES 3.0
   std::optional<std::string> quality;  // low | medium | high, kept in the save
+  bool reportSaves = false;            // a line on stdout for every value the save takes
   bool help = false;
   bool version = false;
 };
+
+// Limits of the values the command line takes.
+inline constexpr double kMaxScreenshotAt = 3600;                  // --at, seconds of game time
+inline constexpr unsigned long long kMaxScenarioBytes = 1 << 20;  // --scenario, 1 MiB
 
 // Parses argv; on a bad argument returns the message to print instead.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
