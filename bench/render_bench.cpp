@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/graphics_quality.h"
 
 namespace {
 
@@ -43,23 +44,59 @@ void BM_GatherCellDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_GatherCellDrawList)->Unit(benchmark::kMicrosecond);
 
-// A whole window frame of the cell at 1280 x 720. shadow: 0 the lamp's shadow map kept (nothing
-// in it moves, the usual frame), 1 drawn again every frame (the table is nudged each frame, as
-// when the guard walks or a block breaks), 2 no shadows at all (the low quality; the baseline of
-// the same frame without the shadow's cost), 3 kept, one look-up a pixel instead of four.
-void BM_CellWindowFrame(benchmark::State& state) {
+bool HaveDisplay(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    state.SkipWithError("no display (run under xvfb-run -a)");
-    return;
-  }
-  const auto mode = state.range(0);
-  auto session = CellSession();
+  if (display != nullptr && *display != '\0') return true;
+  state.SkipWithError("no display (run under xvfb-run -a)");
+  return false;
+}
+
+WindowSettings HiddenWindow(bool gles) {
   WindowSettings w;
   w.hidden = true;
   w.vsync = false;
   w.sound = false;
   w.captureCursor = false;
+  w.gles = gles;
+  return w;
+}
+
+// A software rasteriser's threads share the machine with everything else: wall time follows the
+// machine's load, the CPU time of all threads ("CPU" here) follows the work.
+void BM_CellWindowFrame(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  auto session = CellSession();
+  engine::QualitySettings::SetLevel(static_cast<engine::GraphicsQuality>(state.range(1)));
+  GameWindow window(*session, HiddenWindow(state.range(0) != 0));
+  BootCell(*session);
+  for (auto _ : state)
+    window.Frame(1.0 / 60.0);
+  state.counters["drawCalls"] = window.renderer().stats().drawCalls;
+  state.counters["objects"] = window.renderer().stats().objects;
+  state.counters["visible"] = window.renderer().stats().visible;
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CellWindowFrame)
+    ->ArgNames({"gles", "quality"})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The shadow's cost in the same frame at the high quality. shadow: 0 the lamp's shadow map kept
+// (nothing in it moves, the usual frame), 1 drawn again every frame (the table is nudged each
+// frame, as when the guard walks or a block breaks), 2 no shadow at all (the baseline: the same
+// frame without the shadow's work), 3 kept, one look-up a pixel instead of four.
+void BM_CellWindowFrameShadow(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const auto mode = state.range(0);
+  auto session = CellSession();
+  engine::QualitySettings::SetLevel(engine::GraphicsQuality::High);
+  WindowSettings w = HiddenWindow(false);
   if (mode == 2) w.renderer.shadowMapSize = 0;
   if (mode == 3) w.renderer.softShadows = false;
   GameWindow window(*session, w);
@@ -77,11 +114,12 @@ void BM_CellWindowFrame(benchmark::State& state) {
     shadowPasses += window.renderer().stats().shadowPasses;
   }
   state.counters["drawCalls"] = window.renderer().stats().drawCalls;
-  state.counters["objects"] = window.renderer().stats().objects;
   state.counters["shadowPasses"] =
       benchmark::Counter(shadowPasses, benchmark::Counter::kAvgIterations);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CellWindowFrame)
+BENCHMARK(BM_CellWindowFrameShadow)
     ->ArgName("shadow")
     ->Arg(0)
     ->Arg(1)
@@ -90,5 +128,38 @@ BENCHMARK(BM_CellWindowFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The floor under a window frame: the same window with no scene, so a frame is the clear, the
+// copy to the window and the buffer swap.
+void BM_WindowClearPresent(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  auto session = CellSession();
+  GameWindow window(*session, HiddenWindow(false));
+  for (auto _ : state)
+    window.Frame(1.0 / 60.0);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WindowClearPresent)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// From nothing to the cell's first frame on screen: the session, the window and its context,
+// the programs, the scene's load and the first frame.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  for (auto _ : state) {
+    auto session = CellSession();
+    auto window = std::make_unique<GameWindow>(*session, HiddenWindow(false));
+    session->BootScene(session->SceneFile("cell"));
+    window->Frame(1.0 / 60.0);
+    state.PauseTiming();  // closing is outside the figure
+    window.reset();
+    session.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_state.h"
@@ -104,6 +105,90 @@ TEST_F(RendererTest, LightsShadeByDirectionAndRange) {
     EXPECT_TRUE(Near(Center(), {c.expected, c.expected, c.expected}, 3))
         << c.what << ": " << Show(Center());
     GameObject::DestroyImmediate(go);
+  }
+}
+
+// Identical lamps 1 m in front of a white cube's face, each adding 0.154: the face counts the lamps
+// its draw was given. A sphere beside it that none reaches keeps the ambient 0.1 alone.
+TEST_F(RendererTest, ADrawGetsTheLampsInReachUpToTheQualitysNumber) {
+  struct Case {
+    int lamps;
+    engine::GraphicsQuality quality;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, engine::GraphicsQuality::High, 26},    {1, engine::GraphicsQuality::High, 65},
+      {3, engine::GraphicsQuality::High, 144},   {5, engine::GraphicsQuality::High, 222},
+      {5, engine::GraphicsQuality::Medium, 183}, {5, engine::GraphicsQuality::Low, 104},
+  };
+  AddCamera({0, 0, -6});
+  AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 0}, {2, 2, 2}, Color::White());
+  AddShape(PrimitiveType::Sphere, {3, 0, 0}, Vec3(1), Color::White());
+  const int sphereX = kWidth / 2 + 72;  // (3, 0, -0.5) on screen
+  // Nearer the camera than the others (which go first) but reaching neither shape: it takes no
+  // draw's place.
+  GameObject* stray = GameObject::Create("Stray");
+  stray->transform()->SetPosition({-3, 0, -5.5f});
+  stray->AddComponent<engine::Light>()->range = 0.5f;
+  for (const Case& c : cases) {
+    std::vector<GameObject*> lamps;
+    for (int i = 0; i < c.lamps; ++i) {
+      lamps.push_back(GameObject::Create("Lamp"));
+      lamps.back()->transform()->SetPosition({0, 0, -2});
+      auto* l = lamps.back()->AddComponent<engine::Light>();
+      l->type = engine::LightType::Point;
+      l->intensity = 0.5f;
+      l->range = 1.5f;
+    }
+    engine::QualitySettings::SetLevel(c.quality);
+    Draw();
+    const std::string what =
+        std::to_string(c.lamps) + " lamps at " + engine::QualitySettings::Name(c.quality) + ": ";
+    // At reduced sizes the picture is filtered up: the middle of a flat face keeps its value.
+    EXPECT_TRUE(Near(Center(), {c.expected, c.expected, c.expected}, 3)) << what << Show(Center());
+    EXPECT_TRUE(Near(At(sphereX, kHeight / 2), {26, 26, 26}, 3))
+        << what << Show(At(sphereX, kHeight / 2));
+    for (GameObject* go : lamps)
+      GameObject::DestroyImmediate(go);
+  }
+  engine::QualitySettings::SetLevel(engine::GraphicsQuality::High);
+}
+
+// Exponential squared: a wall 19.5 m away at density 0.05 keeps exp(-0.95) = 0.387 of its colour.
+TEST_F(RendererTest, FogFadesFarSurfacesTowardItsColour) {
+  AddCamera({0, 0, 0});
+  engine::RenderSettings* look = AddLook(kBlue, Color{1, 1, 1, 1});
+  look->fogColor = Color{0, 0, 1, 1};
+  look->fogDensity = 0.05f;
+  AddShape(PrimitiveType::Cube, {0, 0, 20}, {60, 60, 1}, Color{1, 0, 0, 1})->unlit = true;
+  Draw();
+  EXPECT_EQ(Center(), (Rgb{255, 0, 0})) << "no fog: " << Show(Center());
+  look->fog = true;
+  Draw();
+  EXPECT_TRUE(Near(Center(), {99, 0, 156}, 2)) << Show(Center());
+}
+
+// Only what lies wholly outside the view is dropped: a cube mostly past the left edge still shows
+// its part inside, with either depth mapping (the culling volume is the same for both).
+TEST_F(RendererTest, CullingDropsWhatIsOutOfViewAndKeepsWhatCrossesItsEdge) {
+  for (bool reversed : {true, false}) {
+    WindowSettings w;
+    w.captureCursor = false;
+    w.renderer.reversedDepth = reversed;
+    Open(w);
+    if (window == nullptr) return;
+    AddCamera({0, 0, 0})->farClipPlane = 100.0f;
+    AddLook(kBlue, Color{1, 1, 1, 1});
+    // The front face spans x -6.5 to -4.5 at z 5, where the view reaches x -5.13: pixels 0 to 19.
+    AddShape(PrimitiveType::Cube, {-5.5f, 0, 6}, Vec3(2), Color{1, 0, 0, 1})->unlit = true;
+    for (const Vec3& out : {Vec3(0, 0, -5), Vec3(0, 0, 150), Vec3(30, 0, 5), Vec3(0, -20, 5)})
+      AddShape(PrimitiveType::Cube, out, Vec3(1), Color{0, 1, 0, 1})->unlit = true;
+    Draw();
+    EXPECT_EQ(stats().objects, 5);
+    EXPECT_EQ(stats().visible, 1) << "reversed " << reversed;
+    EXPECT_EQ(At(3, kHeight / 2), (Rgb{255, 0, 0})) << "reversed " << reversed;
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), (Rgb{32, 80, 192})) << "reversed " << reversed;
   }
 }
 
@@ -346,7 +431,8 @@ TEST_F(RendererTest, WorldSpaceTexturesRepeatPerMetreWhateverTheScale) {
 
 // The lamp 1 m behind the camera's line shines along +Z at a wall 1.9 m ahead; a box between them
 // casts its shadow to the right of the box (as the camera sees it). Left of the middle the wall is
-// lit. The shadow goes when the map is off, when the box casts none or the lamp has no shadow.
+// lit. The shadow goes when the map is off (or the quality is low), when the box casts none or
+// the lamp has no shadow.
 TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
   struct Case {
     const char* what;
@@ -355,11 +441,14 @@ TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
     bool boxCasts;
     bool lampShadows;
     bool shadowed;
+    engine::GraphicsQuality quality = engine::GraphicsQuality::High;
   };
   const Case cases[] = {
       {"soft shadow", 1024, true, true, true, true},
       {"one tap", 512, false, true, true, true},
-      {"map off (quality)", 0, true, true, true, false},
+      {"medium quality", 1024, true, true, true, true, engine::GraphicsQuality::Medium},
+      {"map off", 0, true, true, true, false},
+      {"low quality", 1024, true, true, true, false, engine::GraphicsQuality::Low},
       {"box casts none", 1024, true, false, true, false},
       {"lamp without shadows", 1024, true, true, false, false},
   };
@@ -369,6 +458,7 @@ TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
     w.renderer.softShadows = c.soft;
     Open(w);
     if (window == nullptr) return;
+    engine::QualitySettings::SetLevel(c.quality);
     AddCamera({0, 0, -4});
     AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
     AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
@@ -392,6 +482,7 @@ TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
       EXPECT_TRUE(Near(shade, lit, 3)) << c.what << ": " << Show(shade) << " " << Show(lit);
     }
   }
+  engine::QualitySettings::SetLevel(engine::GraphicsQuality::High);
 }
 
 // The shadow map is drawn again only when a caster or the light moved: a still scene, whatever

@@ -2,7 +2,7 @@
 
 namespace engine::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -59,7 +59,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -68,93 +68,116 @@ in float vHighlight;
 in vec4 vShadowCoord;
 
 uniform sampler2D uTexture;
-uniform bool uUnlit;
+uniform float uTextureBias;
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
-uniform bool uFog;
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPositionRange[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform bool uMainLight;
+#if MAIN_LIGHT
 uniform vec4 uMainPositionRange;
 uniform vec3 uMainColor;
-uniform bool uShadows;
+#endif
+#if SHADOW_TAPS > 0
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowSpread;  // the soft taps' offset, in shadow map coordinates
-uniform bool uSoftShadows;
+#endif
+#if DEPTH_FADE
 uniform float uGroundHeight;
 uniform float uDepthDarkening;
+#endif
 
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 // How much of the main light reaches here: 1 lit, 0 in shadow. Each tap compares 2 x 2 texels
 // and blends them (linear filtering); the soft form takes four such taps on a rotated square.
 // Outside the light's cone nothing is known, and the point counts as lit; the shadow fades out
 // over the cone's last 4 %.
 float MainLightShare() {
-  if (!uShadows || vShadowCoord.w <= 0.0) return 1.0;
+  if (vShadowCoord.w <= 0.0) return 1.0;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float lit;
-  if (uSoftShadows) {
-    vec2 s = uShadowSpread;
-    lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5 * s.x, -0.5 * s.y), p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5 * s.x, -1.5 * s.y), p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(1.5 * s.x, 0.5 * s.y), p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5 * s.x, 1.5 * s.y), p.z));
-    lit *= 0.25;
-  } else {
-    lit = texture(uShadowMap, p);
-  }
+#if SHADOW_TAPS == 4
+  vec2 s = uShadowSpread;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5 * s.x, -0.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5 * s.x, -1.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(1.5 * s.x, 0.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5 * s.x, 1.5 * s.y), p.z));
+  lit *= 0.25;
+#else
+  float lit = texture(uShadowMap, p);
+#endif
   // Near the cone's rim the shadow fades out, so the rim draws no line.
   vec2 rim = min(p.xy, 1.0 - p.xy);
   return mix(1.0, lit, smoothstep(0.0, 0.04, min(rim.x, rim.y)));
 }
+#endif
 
 void main() {
+#if TEXTURED
   // Textures are stored top row first; uv (0, 0) is the bottom-left corner.
-  vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+  vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y), uTextureBias);
+#else
+  vec4 base = vColor;
+#endif
+  vec3 rgb = base.rgb;
+#if !UNLIT || HIGHLIGHT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 rgb = base.rgb;
-  if (!uUnlit) {
-    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPositionRange[i].xyz - vWorldPosition;
-      float dist = length(d);
-      float f = clamp(1.0 - (dist * dist) / (uPointPositionRange[i].w * uPointPositionRange[i].w),
-                      0.0, 1.0);
-      light += uPointColor[i] * (f * f) * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-    if (uMainLight) {
-      vec3 d = uMainPositionRange.xyz - vWorldPosition;
-      float dist = length(d);
-      float f = clamp(1.0 - (dist * dist) / (uMainPositionRange.w * uMainPositionRange.w), 0.0, 1.0);
-      float facing = f * f * max(dot(n, d / max(dist, 1e-4)), 0.0);
-      if (facing > 0.0) light += uMainColor * (facing * MainLightShare());
-    }
-    light *= exp(-uDepthDarkening * max(uGroundHeight - vWorldPosition.y, 0.0));
-    rgb *= light;
+#endif
+#if !UNLIT
+  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#if POINT_LIGHTS > 0
+  // A fixed count unrolls; out of reach, f is 0 (no branch per pixel).
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPositionRange[i].xyz - vWorldPosition;
+    float dist2 = dot(d, d);
+    float range2 = uPointPositionRange[i].w * uPointPositionRange[i].w;
+    float f = max(1.0 - dist2 / range2, 0.0);
+    light += uPointColor[i] * (f * f) * max(dot(n, d) * inversesqrt(max(dist2, 1e-8)), 0.0);
   }
+#endif
+#if MAIN_LIGHT
+  {
+    vec3 d = uMainPositionRange.xyz - vWorldPosition;
+    float dist2 = dot(d, d);
+    float f = max(1.0 - dist2 / (uMainPositionRange.w * uMainPositionRange.w), 0.0);
+    float facing = (f * f) * max(dot(n, d) * inversesqrt(max(dist2, 1e-8)), 0.0);
+#if SHADOW_TAPS > 0
+    // Only a pixel the light reaches looks its shadow up.
+    if (facing > 0.0) facing *= MainLightShare();
+#endif
+    light += uMainColor * facing;
+  }
+#endif
+#if DEPTH_FADE
+  light *= exp(-uDepthDarkening * max(uGroundHeight - vWorldPosition.y, 0.0));
+#endif
+  rgb *= light;
+#endif
+#if HIGHLIGHT
   if (vHighlight > 0.5) {
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
     float rim = pow(1.0 - clamp(abs(dot(n, toEye)), 0.0, 1.0), 2.0);
     rgb = rgb * 1.35 + vec3(1.0, 0.85, 0.45) * (0.08 + 0.55 * rim);
   }
-  if (uFog) {
-    float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
-    rgb = mix(uFogColor, rgb, exp(-d * d));
-  }
+#endif
+#if FOG
+  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
+  rgb = mix(uFogColor, rgb, exp(-d * d));
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";
 
 // The shadow map's pass: depth alone, seen from the main light.
-const char* const kShadowVertex = R"(#version 330 core
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
@@ -164,15 +187,16 @@ layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProjection;
 
 void main() {
-  gl_Position = uLightViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uLightViewProjection * (model * vec4(aPosition, 1.0));
 }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
@@ -193,7 +217,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
+const char* const kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
@@ -205,7 +229,7 @@ void main() {
 }
 )";
 
-const char* const kFullScreenVertex = R"(#version 330 core
+const char* const kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -214,16 +238,7 @@ void main() {
 }
 )";
 
-// Whole texels, no filtering: a copy is exact.
-const char* const kCopyFragment = R"(#version 330 core
-uniform sampler2D _MainTex;
-out vec4 fragColor;
-void main() {
-  fragColor = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
-const char* const kColorAdjustFragment = R"(#version 330 core
+const char* const kColorAdjustFragment = R"(
 uniform sampler2D _MainTex;
 uniform float _Brightness;
 uniform float _Saturation;
