@@ -356,7 +356,11 @@ struct Renderer::Impl {
       v.fog = dl.fog;
       v.mainLight = !b.unlit && dl.hasMainLight;
       v.shadowTaps = v.mainLight && shadowsOn ? (softShadows ? 4 : 1) : 0;
-      v.depthFade = !b.unlit && dl.depthDarkening > 0.0f;
+      // Only a draw with something below the ground fades (the walls and the ceiling do not).
+      v.depthFade = !b.unlit && dl.depthDarkening > 0.0f &&
+                    std::any_of(b.instances.begin(), b.instances.end(), [&](const auto& i) {
+                      return TransformBounds(g.bounds, i.model).min.y < dl.groundHeight;
+                    });
       GlProgram* p = UseMeshProgram(v, dl, viewProjection);
       first += b.instances.size();
       if (p == nullptr) return;

@@ -13,6 +13,7 @@
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/gl/visibility.h"
 
 namespace engine {
 namespace {
@@ -117,42 +118,52 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 2.0f);
-  const std::size_t matrices = (scratch_.size() - 16) / 16;
-  if (matrices > 0) {
+  // The casters, the dig site's packed blocks as their open faces (the shared ones cast nothing
+  // a neighbour does not).
+  DrawList casters;
+  for (const auto* batches : {&dl.opaque, &dl.transparent}) {
+    for (const MeshBatch& b : *batches) {
+      if (b.castShadows && !b.unlit) casters.opaque.push_back(b);
+    }
+  }
+  SplitLatticeCubes(casters);
+  packed_.clear();
+  for (const MeshBatch& b : casters.opaque) {
+    for (const InstanceData& i : b.instances) {
+      const float* m = glm::value_ptr(i.model);
+      packed_.insert(packed_.end(), m, m + 16);
+    }
+  }
+  if (!packed_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices * 16 * sizeof(float)),
-                 scratch_.data() + 16, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(float)),
+                 packed_.data(), GL_STREAM_DRAW);
     program_->Use();
     glUniformMatrix4fv(program_->Uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
     std::size_t first = 0;
     constexpr GLsizei kStride = 16 * sizeof(float);
-    auto draw = [&](const std::vector<MeshBatch>& batches) {
-      for (const MeshBatch& b : batches) {
-        if (!b.castShadows || b.unlit) continue;
-        const GpuMesh& g = meshes.Get(*b.mesh);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instances_);
-        const std::size_t base = first * kStride;
-        for (int c = 0; c < 4; ++c) {
-          glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE,
-                                kStride,
-                                reinterpret_cast<const void*>(base + static_cast<std::size_t>(c) *
-                                                                         4 * sizeof(float)));
-        }
-        // The mesh's vertex array reads colour and highlight too: point them inside the buffer.
-        glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const void*>(base));
-        glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
-                              reinterpret_cast<const void*>(base));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        first += b.instances.size();
-        ++drawCalls_;
+    for (const MeshBatch& b : casters.opaque) {
+      if (b.instances.empty()) continue;
+      const GpuMesh& g = meshes.Get(*b.mesh);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instances_);
+      const std::size_t base = first * kStride;
+      for (int c = 0; c < 4; ++c) {
+        glVertexAttribPointer(
+            static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE, kStride,
+            reinterpret_cast<const void*>(base + static_cast<std::size_t>(c) * 4 * sizeof(float)));
       }
-    };
-    draw(dl.opaque);
-    draw(dl.transparent);
+      // The mesh's vertex array reads colour and highlight too: point them inside the buffer.
+      glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, kStride,
+                            reinterpret_cast<const void*>(base));
+      glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
+                            reinterpret_cast<const void*>(base));
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.instances.size()));
+      first += b.instances.size();
+      ++drawCalls_;
+    }
     glBindVertexArray(0);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -54,6 +54,7 @@ class ShadowMap {
   std::vector<float> drawn_;
   std::vector<std::pair<const void*, std::size_t>> drawnMeshes_;  // mesh, instances
   std::vector<float> scratch_;
+  std::vector<float> packed_;  // the matrices drawn
   std::vector<std::pair<const void*, std::size_t>> scratchMeshes_;
 };
 
