@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/headless_demo.h"
+#include "app/options.h"
 #include "engine/core/log.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/player_prefs.h"
@@ -12,6 +13,18 @@
 #include "game/data/game_config.h"
 #include "game/data/item_config.h"
 #include "game/register_types.h"
+
+void ApplyHostOptions(const Options& options, GameSessionSettings& settings) {
+  if (options.adsGgtype) {
+    settings.host.ggtype = *options.adsGgtype;
+    settings.ads.ggtype = *options.adsGgtype;
+  }
+  if (options.adsVideo) {
+    settings.ads.video = ParseVideoOutcome(*options.adsVideo).value_or(settings.ads.video);
+  }
+  if (options.market) settings.ads.market = ParseMarket(*options.market);
+  settings.ads.visible = AdsVisible(options);
+}
 
 GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(settings)) {
   if (!std::filesystem::is_directory(settings_.contentDir)) {

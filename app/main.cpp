@@ -63,12 +63,7 @@ int main(int argc, char** argv) {
   settings.contentDir = ContentDir(opt);
   settings.dataDir = opt.dataDir;
   settings.seed = opt.seed;
-  if (opt.adsGgtype) settings.host.ggtype = *opt.adsGgtype;
-  if (opt.adsVideo) {
-    settings.ads.video = ParseVideoOutcome(*opt.adsVideo).value_or(settings.ads.video);
-  }
-  if (opt.adsGgtype) settings.ads.ggtype = *opt.adsGgtype;
-  if (opt.market) settings.ads.market = ParseMarket(*opt.market);
+  ApplyHostOptions(opt, settings);
 
   std::unique_ptr<GameSession> session;
   try {

@@ -5,7 +5,8 @@
 const char* const kUsage =
     "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
     "              [--data-dir DIR] [--content DIR]\n"
-    "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
+    "              [--ads show|hide] [--ads-video complete|fail|close|never] [--ads-ggtype N]\n"
+    "              [--market EN|CN]\n"
     "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file (or a scene by name, e.g. adtest) instead of the game\n"
@@ -13,8 +14,11 @@ const char* const kUsage =
     "  --seed N       seed the random generator\n"
     "  --data-dir DIR keep the save in DIR (else BURROW_DATA_DIR, else ~/.local/share/burrow)\n"
     "  --content DIR  read scenes and resources from DIR\n"
+    "  --ads show     draw the simulated host's ads (banner, interstitial, video); by default\n"
+    "                 they are answered without a picture and a rewarded video completes at\n"
+    "                 once. Any --ads-* option shows them too (--ads hide keeps them hidden)\n"
     "  --ads-video X  how the simulated rewarded video ends (default complete)\n"
-    "  --ads-ggtype N the simulated host's ad type (default 0: no ads)\n"
+    "  --ads-ggtype N the simulated host's answer to its ad type query (default 0)\n"
     "  --market M     the simulated host's market, EN or CN\n"
     "  --scenario F   play the scenario script F headless: exit 0 when every expectation\n"
     "                 holds, 1 at the first that fails, 2 for a script error\n"
@@ -30,6 +34,11 @@ bool ParseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == end;
 }
 }  // namespace
+
+bool AdsVisible(const Options& o) {
+  if (o.ads) return *o.ads == "show";
+  return o.adsVideo.has_value() || o.adsGgtype.has_value();
+}
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
@@ -78,6 +87,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       o.contentDir = *v;
+    } else if (a == "--ads") {
+      const std::string* v = value("show or hide");
+      if (!v) return std::nullopt;
+      if (*v != "show" && *v != "hide") {
+        error = "--ads needs show or hide, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.ads = *v;
     } else if (a == "--ads-video") {
       const std::string* v = value("complete, fail, close or never");
       if (!v) return std::nullopt;

@@ -13,6 +13,7 @@ struct Options {
   std::optional<std::string> contentDir;
   std::optional<unsigned long long> seed;
   // The simulated host off Android.
+  std::optional<std::string> ads;       // show | hide: draw the simulated ads
   std::optional<std::string> adsVideo;  // complete | fail | close | never
   std::optional<int> adsGgtype;
   std::optional<std::string> market;  // EN | CN
@@ -23,6 +24,9 @@ struct Options {
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
   bool help = false;
 };
+
+// The simulated ads are drawn when asked: --ads show, or any --ads-* option without --ads hide.
+bool AdsVisible(const Options& o);
 
 // Parses argv; on a bad argument returns the message to print instead.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

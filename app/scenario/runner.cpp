@@ -135,12 +135,18 @@ void Runner::Do(const Command& c) {
     case CommandKind::HostGgtype:
       settings_.host.ggtype = static_cast<std::int32_t>(c.count);
       settings_.ads.ggtype = static_cast<std::int32_t>(c.count);
+      if (!adsChosen_) settings_.ads.visible = true;  // as --ads-ggtype does
+      break;
+    case CommandKind::HostAds:
+      settings_.ads.visible = c.text == "show";
+      adsChosen_ = true;
       break;
     case CommandKind::HostMarket:
       settings_.ads.market = ParseMarket(c.text);
       break;
     case CommandKind::HostVideo:
       settings_.ads.video = ParseVideoOutcome(c.text).value_or(settings_.ads.video);
+      if (!adsChosen_) settings_.ads.visible = true;  // as --ads-video does
       break;
     case CommandKind::Boot:
       Start(c);
@@ -653,14 +659,7 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
   settings.dataDir = options.dataDir;
   settings.inMemorySave = !options.dataDir;  // never the player's own save
   settings.seed = options.seed;
-  if (options.adsGgtype) {
-    settings.host.ggtype = *options.adsGgtype;
-    settings.ads.ggtype = *options.adsGgtype;
-  }
-  if (options.adsVideo) {
-    settings.ads.video = ParseVideoOutcome(*options.adsVideo).value_or(settings.ads.video);
-  }
-  if (options.market) settings.ads.market = ParseMarket(*options.market);
+  ApplyHostOptions(options, settings);
   Runner runner(std::move(script), settings, std::cout, std::cerr);
   return runner.Run();
 }

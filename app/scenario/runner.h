@@ -82,6 +82,7 @@ class Runner {
 
   Script script_;
   GameSessionSettings settings_;
+  bool adsChosen_ = false;  // "host ads show|hide" was given: other host lines keep it
   std::ostream& out_;
   std::ostream& err_;
   std::vector<std::pair<std::string, std::int32_t>> prefs_;

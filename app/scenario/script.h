@@ -79,6 +79,7 @@ enum class CommandKind {
   HostGgtype,
   HostMarket,
   HostVideo,
+  HostAds,
   // start
   Boot,
   Open,

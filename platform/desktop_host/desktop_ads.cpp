@@ -277,6 +277,14 @@ void DesktopAdsOverlay::Serve() {
 }
 
 void DesktopAdsOverlay::Handle(const DesktopAds::Call& call) {
+  if (ads_ && !ads_->settings().visible) {
+    HandleUnseen(call);
+  } else {
+    Show(call);
+  }
+}
+
+void DesktopAdsOverlay::Show(const DesktopAds::Call& call) {
   const std::string& m = call.method;
   const auto& a = call.args;
   if (m == "showBanner") {
@@ -339,6 +347,23 @@ void DesktopAdsOverlay::Handle(const DesktopAds::Call& call) {
   // initSDK: the host's log line is all it shows (it comes before anything is on screen).
 }
 
+// The same calls answered without drawing an ad: what the player asked for still happens.
+void DesktopAdsOverlay::HandleUnseen(const DesktopAds::Call& call) {
+  const std::string& m = call.method;
+  if (m == "showBanner") {
+    ++banner_requests_;
+  } else if (m == "showVideo") {
+    Send(std::string(host_contract::kOnVideoShow), "");
+    SendOutcome(ads_->settings().video);
+  } else if (m == "showNativeImage_self" || m == "showNativeImage_selfId") {
+    native_left_.push_back(ads_->settings().nativeSeconds);
+  } else if (m == "androidToast" || m == "more" || m == "yszc" || m == "haoping" || m == "slts" ||
+             m == "enterVivoGameCenter" || m == "exitGame") {
+    Show(call);  // a toast, or the answer to the player's own button: no ad, so it shows
+  }
+  // Interstitials, native boxes, banners hidden and the host's bookkeeping: nothing to draw.
+}
+
 void DesktopAdsOverlay::ShowInterstitial(const std::string& text) {
   Build();
   interstitial_text_->text = text;
@@ -373,6 +398,10 @@ void DesktopAdsOverlay::EndVideo(DesktopVideoOutcome outcome) {
   if (!videoShown()) return;
   video_->SetActive(false);
   video_left_ = 0.0;
+  SendOutcome(outcome);
+}
+
+void DesktopAdsOverlay::SendOutcome(DesktopVideoOutcome outcome) {
   switch (outcome) {
     case DesktopVideoOutcome::Complete:
       Send(std::string(host_contract::kOnVideoComplete), "");
