@@ -10,6 +10,7 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
 #include "framework/scene/level_mgr.h"
+#include "framework/tips/tip_manager.h"
 #include "game/data/game_config.h"
 #include "game/data/item_config.h"
 #include "game/register_types.h"
@@ -39,6 +40,8 @@ GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(set
     engine::PlayerPrefs::Install(engine::SaveStore::Open(engine::SaveStoreFile(dataDir)));
   }
   if (settings_.seed) runtime_->random().InitState(*settings_.seed);
+  // A tip on the desktop stays long enough to read (the phone keeps its 1.5 s).
+  TipManager::readableHoldSeconds = TipManager::kDesktopHoldSeconds;
 
   RegisterGameTypes();
   HeadlessDemo::Register();

@@ -22,6 +22,7 @@
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
+#include "platform/language/language_manager.h"
 #include "tools/motion/my_tools.h"
 
 namespace {
@@ -113,7 +114,7 @@ void HollowGame::CollectItem(engine::GameObject* go) {
   if (go == nullptr || bag == nullptr) return;
   const std::int32_t capacity = GameData::BagMaxNum();
   if (bag->childCount() >= capacity) {
-    TipManager::Instance()->ShowTips("当前背包已满!", 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown("当前背包已满!"), 1, {});
     return;
   }
   const int n = bag->childCount() + 1;
@@ -156,7 +157,7 @@ void HollowGame::CheckItem() {
   engine::Transform* bag = Need(ColletList, "ColletList");
   if (bag == nullptr) return;
   if (bag->childCount() == 0) {
-    TipManager::Instance()->ShowTips("当前没有收集到任何物品!", 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown("当前没有收集到任何物品!"), 1, {});
     return;
   }
   AudioMgr::Instance()->Play("放置物品");

@@ -30,6 +30,7 @@
 #include "game/guard/farmer.h"
 #include "game/player/h_player.h"
 #include "game/trading/shop_panel.h"
+#include "platform/language/language_manager.h"
 #include "platform/sdk/sdk_manager.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -184,7 +185,7 @@ void PlayerUi::OnCall() {
   PlayBtn();
   engine::Transform* bag = Need(HollowGame::Instance()->ColletList, "HollowGame.ColletList");
   if (bag == nullptr || bag->childCount() == 0) {
-    TipManager::Instance()->ShowTips(kNothingToSell, 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown(kNothingToSell), 1, {});
     return;
   }
   Farmer* guard = Need(HollowGame::Instance()->farmer, "HollowGame.farmer");

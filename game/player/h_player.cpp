@@ -30,6 +30,7 @@
 #include "game/player/hand.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
+#include "platform/language/language_manager.h"
 #include "tools/motion/motion_tool.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -46,7 +47,7 @@ constexpr int kCellLevel = 2;
 constexpr float kPanelShowTime = 0.15f;
 
 void Tip(const char* text) {
-  TipManager::Instance()->ShowTips(text, kTipInterval, {});
+  TipManager::Instance()->ShowTips(LanguageManager::Shown(text), kTipInterval, {});
 }
 
 void Sound(const char* name) {

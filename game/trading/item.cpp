@@ -12,6 +12,7 @@
 #include "game/data/game_data.h"
 #include "game/data/item_config.h"
 #include "game/trading/shop_panel.h"
+#include "platform/language/language_manager.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void Item::OnBuy() {
   }
   const std::int32_t rolls = GameData::Roll();
   if (rolls < price) {
-    TipManager::Instance()->ShowTips(kTooFewRollsTip, 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown(kTooFewRollsTip), 1, {});
     return;
   }
   // Payment, ownership and the choice in one committed write: all of them or none.

@@ -168,6 +168,25 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "新手引导", "Tutorial"},
     {"1.0", "背包已满", "Bag Full"},
     {"1.0", "体力", "Energy"},
+    // 155: the cell's messages: refusal tips, deal results, the countdown, the HUD's labels
+    {"1.0", "当前没有可以出售的物品!", "You have nothing the guard would buy!"},  // 155
+    {"1.0", "当前已手捧沙土!", "Your hands are already full of dirt!"},
+    {"1.0", "当前没有沙土!", "You carry no dirt!"},
+    {"1.0", "当前能量不足!", "Not enough energy to dig!"},
+    {"1.0", "当前背包已满!", "Your bag is full!"},
+    {"1.0", "当前没有收集到任何物品!", "You have not collected anything yet!"},  // 160
+    {"1.0", "当前卷纸数量不足!", "Not enough paper rolls!"},
+    {"1.0", "当前没有可以贩卖的物品!", "You have nothing to sell!"},
+    {"1.0", "<color=#00ff00ff>成功</color>", "<color=#00ff00ff>Deal!</color>"},
+    {"1.0", "<color=#ff0000ff>失败</color>", "<color=#ff0000ff>No deal</color>"},
+    {"1.0", "狱警巡查", "Guard inspects in"},  // 165
+    {"1.0", "背包", "Bag"},
+    {"1.0", "卷纸", "Rolls"},
+    {"1.0", "每块挖掘次数", "strokes per block"},
+    {"1.0", "暂停中", "Paused"},
+    {"1.0", "回到主页", "Quit to Home"},  // 170
+    {"1.0", "退出游戏", "Quit Game"},
+    {"1.0", "跳过引导", "Skip Guide"},
 }};
 
 int LanguageConfig::FindRow(std::string_view text, int column) {

@@ -5,8 +5,14 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "game/dig/hollow_game.h"
+#include "game/hud/player_ui.h"
+#include "game/player/h_player.h"
+#include "game/trading/item.h"
 #include "game/trading/sell_panel.h"
+#include "platform/language/language_config.h"
 #include "tests/game/scenes/market_flow_fixture.h"
+#include "tests/game/showing_tips.h"
 
 namespace {
 
@@ -58,6 +64,35 @@ TEST_P(CellLanguageTest, TheDealChanceReadsInTheMarketsLanguage) {
   GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>()->OnPriceChanged(180.0f);
   EXPECT_EQ(Label("SellPanel/Body/RateTxt")->text,
             Chinese() ? "谈判几率: 50%" : "Deal Chance: 50%");
+}
+
+// What the game writes at run time reads in the market's language too: a refusal tip, a deal's
+// result. Every tip the cell can raise has its English row.
+TEST_P(CellLanguageTest, TipsAndDealResultsReadInTheMarketsLanguage) {
+  ASSERT_EQ(ActiveIndex(), 2);
+  for (const char* tip :
+       {"当前没有可以出售的物品!", "当前已手捧沙土!", "当前没有沙土!", "当前能量不足!",
+        "当前背包已满!", "当前没有收集到任何物品!", Item::kTooFewRollsTip, PlayerUi::kNothingToSell,
+        SellPanel::kSuccessText, SellPanel::kFailureText}) {
+    const int row = LanguageConfig::FindRow(tip, LanguageConfig::kChinese);
+    ASSERT_GE(row, 0) << tip;
+    EXPECT_EQ(LanguageManager::Shown(tip),
+              Chinese() ? tip : LanguageConfig::languageArray[row][LanguageConfig::kEnglish]);
+  }
+  HollowGame::Instance()->CheckItem();  // the bag is empty
+  rt->StepFrames(1, 1.0 / 60.0);
+  EXPECT_EQ(game_testing::ShowingTips(),
+            std::vector<std::string>{Chinese() ? "当前没有收集到任何物品!"
+                                               : "You have not collected anything yet!"});
+
+  GameObject::Find("Canvas")->transform()->Find("SellPanel")->gameObject()->SetActive(true);
+  auto* sell = GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>();
+  HollowGame::Instance()->player->itemNum = 1;  // something to sell
+  sell->drawDeal = [] { return 99; };
+  sell->OnPriceChanged(230.0f);
+  sell->OnSell();
+  EXPECT_EQ(Label("SellPanel/Body/PriceTxt")->text,
+            Chinese() ? SellPanel::kFailureText : "<color=#ff0000ff>No deal</color>");
 }
 
 INSTANTIATE_TEST_SUITE_P(CellMarkets, CellLanguageTest, market_test::kMarkets,
