@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/pause/pause_menu.h"
 #include "app/scenario/scene_query.h"
 #include "app/scenario/values.h"
 #include "engine/audio/audio_system.h"
@@ -262,6 +263,7 @@ void Runner::Start(const Command& c) {
   }
   for (const auto& [key, value] : prefs_)
     engine::PlayerPrefs::SetInt(key, value);
+  session_->runtime().Service<PauseMenu>().Enable(true);  // the desktop's Escape
   // Scripts walk with W/A/S/D and jump with Space, as a player at the keyboard would.
   engine::CharacterInputSource::Current().readKeysAndMouse = true;
 }
@@ -311,6 +313,17 @@ void Runner::WaitSeconds(const Command& c) {
 
 void Runner::Key(const Command& c) {
   engine::InputState& in = session_->runtime().input();
+  // The keyboard of the desktop, as in the window: Escape pauses in the cell, and the game's
+  // keys wait while the pause menu shows.
+  PauseMenu& pause = session_->runtime().Service<PauseMenu>();
+  if (c.key == engine::KeyCode::Escape && pause.HandleEscape()) {
+    Step();
+    return;
+  }
+  if (pause.paused()) {
+    Step();
+    return;
+  }
   in.KeyEvent(c.key, true);
   Step();
   in.KeyEvent(c.key, false);  // up in the next frame

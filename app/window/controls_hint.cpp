@@ -13,9 +13,11 @@
 namespace {
 
 constexpr const char* kChinese =
-    "WASD 移动 · 鼠标 环顾 · H 挖掘 · I 交互 · P 商店 · 按住 R 上升 · Space 跳 · Tab 鼠标";
+    "WASD 移动 · Shift 跑 · 鼠标 环顾 · H 挖掘 · I 交互 · C 呼叫狱警 · B 扩充背包 · P 商店 · "
+    "按住 R 上升 · Space 跳 · Tab 鼠标 · Esc 暂停";
 constexpr const char* kEnglish =
-    "WASD move · mouse look · H dig · I interact · P shop · hold R rise · Space jump · Tab cursor";
+    "WASD move · Shift run · mouse look · H dig · I interact · C call guard · B bigger bag · "
+    "P shop · hold R rise · Space jump · Tab cursor · Esc pause";
 
 const std::string& Empty() {
   static const std::string empty;

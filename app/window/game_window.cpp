@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/pause/pause_menu.h"
 #include "app/window/controls_hint.h"
 #include "app/window/key_map.h"
 #include "engine/audio/audio_system.h"
@@ -247,6 +248,11 @@ struct GameWindow::Impl {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat != 0) break;
         if (down && e.key.keysym.sym == SDLK_F11) SetFull(!fullscreen);
+        // Escape pauses on the desktop (the Android back key, SDLK_AC_BACK, still quits); the
+        // game's keys wait while the pause menu shows (releases still pass, so none sticks).
+        PauseMenu& pause = rt().Service<PauseMenu>();
+        if (down && e.key.keysym.sym == SDLK_ESCAPE && pause.HandleEscape()) break;
+        if (down && pause.paused() && e.key.keysym.sym != SDLK_AC_BACK) break;
         if (down && e.key.keysym.sym == SDLK_TAB) {
           SetCaptured(!captured);
           freedForUi = false;  // the player's own choice stands
@@ -337,6 +343,7 @@ struct GameWindow::Impl {
 
 GameWindow::GameWindow(GameSession& session, WindowSettings settings)
     : impl_(std::make_unique<Impl>(session, settings)) {
+  session.runtime().Service<PauseMenu>().Enable(true);  // Escape pauses in the window
   try {
     impl_->Open();
   } catch (...) {

@@ -120,12 +120,18 @@ void PlayerUi::Start() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// keyboard: key-down edges, in the order I, H, P
+// keyboard: key-down edges, in the order I, H, P, then C (call the guard) and B (a bigger bag),
+// which press their buttons only while those can be pressed
 // ---------------------------------------------------------------------------------------------
 void PlayerUi::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::I)) OnInteraction();
   if (engine::Input::GetKeyDown(engine::KeyCode::H)) OnHollow();
   if (engine::Input::GetKeyDown(engine::KeyCode::P)) OnShop();
+  auto pressable = [](const engine::Ref<engine::Button>& b) {
+    return b.alive() && b->gameObject()->activeInHierarchy() && b->IsInteractable();
+  };
+  if (engine::Input::GetKeyDown(engine::KeyCode::C) && pressable(Call)) OnCall();
+  if (engine::Input::GetKeyDown(engine::KeyCode::B) && pressable(BagUp)) OnBagUp();
 }
 
 // ---------------------------------------------------------------------------------------------

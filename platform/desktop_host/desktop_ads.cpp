@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/wants_pointer.h"
 #include "platform/ads/ad_manager.h"
+#include "platform/desktop_host/overlay_ui.h"
 #include "platform/host/host_contract.h"
 
 namespace {
@@ -41,42 +42,17 @@ std::int32_t ArgInt(const std::vector<engine::JavaArg>& args, std::size_t i) {
   return n != nullptr ? *n : 0;
 }
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                             engine::Vec2 pivot, engine::Vec2 size, engine::Vec2 position) {
-  engine::RectTransform* rt = engine::RectTransform::Ensure(go);
-  rt->SetAnchorMin(anchorMin);
-  rt->SetAnchorMax(anchorMax);
-  rt->SetPivot(pivot);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
-}
-
-engine::GameObject* Panel(const char* name, engine::Transform* parent, const engine::Color& color) {
-  engine::GameObject* go = engine::GameObject::Create(name, parent);
-  go->AddComponent<engine::Image>()->color = color;
-  return go;
-}
-
-engine::Text* Label(engine::Transform* parent, const std::string& text, int size) {
-  engine::GameObject* go = engine::GameObject::Create("Text", parent);
-  Place(go, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->alignment = engine::TextAnchor::MiddleCenter;
-  t->color = engine::Color::White();
-  t->raycastTarget = false;
-  return t;
-}
+using overlay_ui::Label;
+using overlay_ui::Panel;
+using overlay_ui::Place;
 
 // A labelled button in the top-right corner of `parent`.
 engine::Button* CornerButton(const char* name, engine::Transform* parent, const std::string& text,
                              engine::Vec2 size) {
-  engine::GameObject* go = Panel(name, parent, engine::Color{0.85f, 0.2f, 0.2f, 1.0f});
-  Place(go, {1, 1}, {1, 1}, {1, 1}, size, {-16, -16});
-  Label(go->transform(), text, 36);
-  return go->AddComponent<engine::Button>();
+  engine::Button* b =
+      overlay_ui::LabelledButton(name, parent, text, engine::Color{0.85f, 0.2f, 0.2f, 1.0f}, 36);
+  Place(b->gameObject(), {1, 1}, {1, 1}, {1, 1}, size, {-16, -16});
+  return b;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/pause/pause_menu.h"
 #include "app/window/key_map.h"
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
@@ -113,6 +114,42 @@ TEST_F(WindowInputTest, TabCapturesTheCursorAndTheCharacterReadsKeysOnlyThen) {
   Frame();
   EXPECT_FALSE(window->cursorCaptured());
   EXPECT_FALSE(character.readKeysAndMouse);
+}
+
+// Escape pauses in the cell (time stops, the cursor is freed, the key never reaches the game);
+// Escape again resumes. The Android back key reaches the game as its Escape (it quits).
+TEST_F(WindowInputTest, EscapePausesInTheCellAndTheBackKeyStillReachesTheGame) {
+  WindowSettings w;
+  w.captureCursor = true;
+  Open(w);
+  if (window == nullptr) return;
+  session->BootScene(session->SceneFile("cell"));
+  Frame(3);
+  ASSERT_TRUE(window->cursorCaptured());
+  auto& pause = rt().Service<PauseMenu>();
+  PushKey(SDLK_ESCAPE, true);
+  Frame();
+  EXPECT_TRUE(pause.paused());
+  EXPECT_FALSE(rt().input().GetKeyDown(KeyCode::Escape));
+  EXPECT_EQ(rt().clock().timeScale(), 0.0);
+  PushKey(SDLK_ESCAPE, false);
+  Frame();
+  EXPECT_FALSE(window->cursorCaptured()) << "freed for the menu";
+  PushKey(SDLK_p, true);
+  Frame();
+  EXPECT_FALSE(rt().input().GetKeyDown(KeyCode::P)) << "the game's keys wait";
+  PushKey(SDLK_p, false);
+  PushKey(SDLK_ESCAPE, true);
+  PushKey(SDLK_ESCAPE, false);
+  Frame(2);
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(rt().clock().timeScale(), 1.0);
+  EXPECT_TRUE(window->cursorCaptured()) << "captured again";
+
+  PushKey(SDLK_AC_BACK, true);
+  Frame();
+  EXPECT_FALSE(pause.paused());
+  EXPECT_TRUE(rt().input().GetKeyDown(KeyCode::Escape)) << "the game's back: it quits";
 }
 
 // Menus keep the cursor free for their buttons; the cell's first-person view captures it.
