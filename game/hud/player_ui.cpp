@@ -28,6 +28,7 @@
 #include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
+#include "game/player/death_notice.h"
 #include "game/player/h_player.h"
 #include "game/trading/shop_panel.h"
 #include "platform/language/language_manager.h"
@@ -259,6 +260,11 @@ void PlayerUi::GuardArrived() {
   const bool inCell = p != nullptr && p->transform()->position().z <= kSafeMaxZ;
   const bool rugFlat = p != nullptr && p->isFlip;
   if (pileHidden && inCell && rugFlat) return;  // he waits at the door for the sale
+  if (p != nullptr) {
+    p->deathReason = !pileHidden ? death_notice::kPileSeen
+                     : !rugFlat  ? death_notice::kRugRolled
+                                 : death_notice::kOutside;
+  }
 
   engine::Ref<engine::FirstPersonController> controller =
       p != nullptr ? p->firstPer : engine::Ref<engine::FirstPersonController>();

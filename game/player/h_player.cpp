@@ -27,6 +27,7 @@
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/player/death_notice.h"
 #include "game/player/hand.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
@@ -246,6 +247,7 @@ void H_Player::AfterCountdown() {
   if (transform()->position().z > kCellEdgeZ) {
     // Caught outside the cell: frozen while the guard runs at him.
     if (firstPer) firstPer->MoveSpeed = 0.0f;
+    deathReason = death_notice::kOutside;
     const engine::Ref<H_Player> self(this);
     farmer->ToKillPlayer([self] {
       if (self && self->firstPer) self->firstPer->MoveSpeed = kMoveSpeed;
@@ -313,7 +315,9 @@ void H_Player::StrokeLands(const engine::Ref<engine::GameObject>& block,
 // PlayerDie
 // ---------------------------------------------------------------------------------------------
 void H_Player::PlayerDie() {
-  // The view tips over on its side, then the cell starts afresh; nothing saved changes.
+  // The view tips over on its side, then the cell starts afresh; nothing saved changes. Why
+  // shows over the fall and the fade.
+  if (!deathReason.empty()) death_notice::Show(deathReason);
   MotionTool::RotateZ(transform(), kDeathRollZ, kDeathTurnTime,
                       [] { LevelMgr::LoadLv(kCellLevel); });
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -35,7 +36,8 @@ class H_Player : public MonoSigleton<H_Player> {
   std::int32_t curHovelId = 0;            // shovel in the hand (catalogue position)
   engine::Ref<engine::GameObject> curGo;  // the focused object, rewritten every frame
   engine::Ref<Hand> hand;
-  bool isFlip = false;  // the rug lies flat over the dig site (the scene sets the start value)
+  std::string deathReason;  // why the guard strikes (death_notice's key); shown as he falls
+  bool isFlip = false;      // the rug lies flat over the dig site (the scene sets the start value)
   engine::Ref<engine::FirstPersonController> firstPer;  // move speed 0 freezes the player
 
   // The controller's normal walking speed, restored after a freeze.

@@ -46,6 +46,13 @@ void Item::Awake() {
   }
 }
 
+std::string Item::StrokesText(std::int32_t strokes) {
+  const std::string word = LanguageManager::Shown(kStrokesWord);
+  if (word == kStrokesWord) return word + ": " + std::to_string(strokes);  // "每块挖掘次数: 4"
+  if (strokes == 1 && word == "strokes per block") return "1 stroke per block";
+  return std::to_string(strokes) + " " + word;  // "4 strokes per block"
+}
+
 void Item::OnEnable() {
   Refresh();
 }
@@ -69,6 +76,7 @@ void Item::Refresh() {
     return;
   }
   if (priceTxt.alive()) priceTxt->text = std::to_string(price);
+  if (strokesTxt.alive()) strokesTxt->text = StrokesText(config->GetHovelInfo(id).hollowCount);
   const bool owned = IsOwned(id);
   SetShown(bugBtn, !owned);
   SetShown(changeBtn, owned);

@@ -33,6 +33,7 @@ void RegisterTradingTypes() {
   registry.Register<Item>("Item", [](auto& f) {
     f("id", &Item::id);
     f("priceTxt", &Item::priceTxt);
+    f("strokesTxt", &Item::strokesTxt);
     f("bugBtn", &Item::bugBtn);
     f("changeBtn", &Item::changeBtn);
     f("price", &Item::price);

@@ -187,6 +187,11 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "回到主页", "Quit to Home"},  // 170
     {"1.0", "退出游戏", "Quit Game"},
     {"1.0", "跳过引导", "Skip Guide"},
+    {"1.0", "你被狱警抓住了!", "Caught by the guard!"},
+    {"1.0", "狱警看见了土堆。",
+     "He saw the dirt pile: flush it all down the toilet first."},  // 174
+    {"1.0", "地毯没有铺平。", "The rug was rolled up: lay it flat over the hole first."},
+    {"1.0", "你不在牢房里。", "You were outside the cell: be on the cell floor when he comes."},
 }};
 
 int LanguageConfig::FindRow(std::string_view text, int column) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "game/dig/hollow_game.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
@@ -48,12 +50,23 @@ TEST_P(CellLanguageTest, TheHudAndBothPanelsShowInTheMarketsLanguage) {
       {"ShopPanel/Body/Item3/Name", "金铲", "Gold Shovel"},
       {"ShopPanel/Body/Item1/BuyBtn/Text", "购买", "Buy"},
       {"ShopPanel/Body/Item1/ChangeBtn/Text", "装备", "Equip"},
+      // What each number on the HUD is, what the countdown is for, what a shovel does.
+      {"PowerLabel", "体力", "Energy"},
+      {"BagLabel", "背包", "Bag"},
+      {"RollLabel", "卷纸", "Rolls"},
+      {"TimerBox/Caption", "狱警巡查", "Guard inspects in"},
   };
   for (const Shown& s : labels) {
     const engine::Text* t = Label(s.path);
     ASSERT_NE(t, nullptr) << s.path;
     EXPECT_EQ(t->text, Chinese() ? s.chinese : s.english) << s.path;
   }
+  // The shop says what each shovel does once it opens.
+  GameObject::Find("Canvas")->transform()->Find("ShopPanel")->gameObject()->SetActive(true);
+  EXPECT_EQ(Label("ShopPanel/Body/Item0/Strokes")->text,
+            Chinese() ? "每块挖掘次数: 4" : "4 strokes per block");
+  EXPECT_EQ(Label("ShopPanel/Body/Item3/Strokes")->text,
+            Chinese() ? "每块挖掘次数: 1" : "1 stroke per block");
 }
 
 TEST_P(CellLanguageTest, TheDealChanceReadsInTheMarketsLanguage) {
@@ -64,6 +77,11 @@ TEST_P(CellLanguageTest, TheDealChanceReadsInTheMarketsLanguage) {
   GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>()->OnPriceChanged(180.0f);
   EXPECT_EQ(Label("SellPanel/Body/RateTxt")->text,
             Chinese() ? "谈判几率: 50%" : "Deal Chance: 50%");
+  // The slider's knob stands at the asking price: half way from 120 to 240.
+  auto* slider = GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>()->AdjustPrice.get();
+  ASSERT_NE(slider->handleRect.get(), nullptr);
+  slider->SetValue(180.0f);
+  EXPECT_FLOAT_EQ(slider->handleRect->anchorMin().x, 0.5f);
 }
 
 // What the game writes at run time reads in the market's language too: a refusal tip, a deal's

@@ -265,10 +265,13 @@ TEST_P(CellArrivalTest, TheGuardKillsAPlayerCaughtOutAndTheCellStartsAfresh) {
   const Vec3 spot = Player()->transform()->position();
   ASSERT_NO_FATAL_FAILURE(CallGuard());
   EXPECT_EQ(Controller()->MoveSpeed, 0.0f) << "frozen on the guard's arrival";
-  // He runs at where the player stood (1 s), strikes, and the view tips over (1 s).
+  // He runs at where the player stood (1 s) and stops an arm's length short, strikes, and the
+  // view tips over (1 s) with him in sight, not inside him.
   Seconds(1.0f);
   Farmer* guard = Guard();
-  EXPECT_LT(glm::length(guard->transform()->position() - spot), 0.05f);
+  Vec3 apart = guard->transform()->position() - spot;
+  apart.y = 0.0f;
+  EXPECT_NEAR(glm::length(apart), Farmer::kStrikeReach, 0.05f);
   Seconds(0.2f);
   EXPECT_EQ(guard->ani->GetCurrentStateName(0), "Strike");
   const engine::Quat arm = Go("farmer/Figure/Arm")->transform()->localRotation();
