@@ -336,6 +336,22 @@ shop=obj("ShopPanel",active=False,comps=[{"type":"RectTransform","fields":{"anch
       obj("Body",comps=[rt((1640,720)),{"type":"Image","fields":{"color":"#4a3b2cf0"}}],children=[
         text("Title","铲子商店",(900,90),(0,300),fs=56)]+items+[button("CloseBtn","X",(90,90),(770,310),col="#8b3a2aff")])])
 BL,BR,TL,TR=(0,0),(1,0),(0,1),(1,1)
+# The first visit's guide (CellGuide on the GuidePanel): the mask dims all but a window, the
+# world steps' window is the middle of the screen (an invisible image), the calling step's the
+# Call button; the hand points at the window's centre, the tip line runs along the bottom.
+FULL={"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}}
+guide_window=obj("GuideWindow",comps=[rt((1240,560),(0,10)),{"type":"Image","fields":{"color":"#ffffff00","raycastTarget":False}}])
+guide=obj("GuidePanel",comps=[FULL,
+    {"type":"GuidePanel","fields":{"tipTxt":ref(C+"GuidePanel/Tip","Text"),"mask":ref(C+"GuidePanel/Mask","RectTransform"),
+                                   "hand":ref(C+"GuidePanel/Hand","RectTransform")}},
+    {"type":"CellGuide","fields":{"guide":ref(C+"GuidePanel","GuidePanel"),"window":ref(C+"GuideWindow"),
+                                  "callWindow":ref(C+"Call"),"skip":ref(C+"GuideSkip","Button")}}],
+    children=[obj("Mask",active=False,comps=[FULL,{"type":"Image","fields":{"color":"#000000b4","raycastTarget":False,
+                                                  "material":{"asset":"Materials/GuideMask"}}}]),
+              obj("Hand",active=False,comps=[rt((0,0))],
+                  children=[obj("Finger",comps=[rt((44,44),(70,-70)),{"type":"Image","fields":{"color":"#ffd040ff","raycastTarget":False}}])]),
+              text("Tip","",(1700,90),(0,-370),fs=46,col="#fff4d8ff")])
+guide_skip=button("GuideSkip","跳过引导 (Enter)",(360,80),(230,60),BL,col="#6b5640ee",active=False,fs=32)
 hud=[obj("Crosshair",comps=[rt((12,12)),{"type":"Image","fields":{"color":"#ffffffcc","raycastTarget":False}}]),
      slider("Power",(420,40),(250,-60),TL,0,20,20,interact=False,path=C+"Power"),
      text("PowerTxt","20/20",(200,50),(250,-110),TL,fs=36),
@@ -354,6 +370,7 @@ hud=[obj("Crosshair",comps=[rt((12,12)),{"type":"Image","fields":{"color":"#ffff
      button("Throw","冲马桶",(220,220),(-200,220),BR,active=False),
      button("Hollow","挖掘",(220,220),(-200,220),BR,active=False),
      button("UpBtn","上升",(180,180),(-460,160),BR,extra=[{"type":"UIVirtualButton"}]),
+     guide_window,guide,guide_skip,
      sell,shop]
 canvas=obj("Canvas",comps=[{"type":"Canvas","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1920,1080],"matchWidthOrHeight":0.5}},
     {"type":"PlayerUi","fields":{"timer":ref(C+"TimerBox/Timer","Text"),"bagNum":ref(C+"BagNum","Text"),"rollNum":ref(C+"RollNum","Text"),

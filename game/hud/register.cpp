@@ -4,9 +4,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/hud/cell_guide.h"
 #include "game/hud/player_ui.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
+#include "ui/panels/guide_panel.h"
 
 void RegisterHudTypes() {
   engine::TypeRegistry::Global().Register<PlayerUi>("PlayerUi", [](auto& f) {
@@ -23,5 +25,11 @@ void RegisterHudTypes() {
     f("ShopBtn", &PlayerUi::ShopBtn);
     f("sellPanel", &PlayerUi::sellPanel);
     f("shopPanel", &PlayerUi::shopPanel);
+  });
+  engine::TypeRegistry::Global().Register<CellGuide>("CellGuide", [](auto& f) {
+    f("guide", &CellGuide::guide);
+    f("window", &CellGuide::window);
+    f("callWindow", &CellGuide::callWindow);
+    f("skip", &CellGuide::skip);
   });
 }

@@ -186,12 +186,24 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "暂停中", "Paused"},
     {"1.0", "回到主页", "Quit to Home"},  // 170
     {"1.0", "退出游戏", "Quit Game"},
-    {"1.0", "跳过引导", "Skip Guide"},
+    {"1.0", "跳过引导 (Enter)", "Skip Guide (Enter)"},
     {"1.0", "你被狱警抓住了!", "Caught by the guard!"},
     {"1.0", "狱警看见了土堆。",
      "He saw the dirt pile: flush it all down the toilet first."},  // 174
     {"1.0", "地毯没有铺平。", "The rug was rolled up: lay it flat over the hole first."},
     {"1.0", "你不在牢房里。", "You were outside the cell: be on the cell floor when he comes."},
+    // 177: the first visit's guide
+    {"1.0", "卷起地毯：看着地毯按 I。", "Roll up the rug: look at it and press I."},
+    {"1.0", "挖地：看着一块地板按 H，直到它碎掉。",
+     "Dig: look at a floor block and press H until it breaks."},
+    {"1.0", "把土倒进马桶：在土堆上按 I，再在马桶上按 I，直到土堆没了。",
+     "Carry the dirt to the toilet: I at the pile, then I at the toilet, until the pile is gone."},
+    {"1.0", "收集埋着的东西：看着它按 I。",
+     "Collect what is buried: look at it and press I."},  // 180
+    {"1.0", "呼叫狱警前先铺平地毯 (I)，再按 C 呼叫。",
+     "Lay the rug flat (I) before you call the guard with C: he must not see the hole."},
+    {"1.0", "倒计时结束时要待在牢房里，否则会被抓。",
+     "When the countdown ends, be inside the cell, or he catches you."},
 }};
 
 int LanguageConfig::FindRow(std::string_view text, int column) {
