@@ -1,6 +1,8 @@
 // Sections: state, the panel, actions.
 #include "app/pause/pause_menu.h"
 
+#include "app/pause/desktop_settings.h"
+
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -119,7 +121,7 @@ void PauseMenu::Build() {
   }
 
   engine::GameObject* page = overlay_ui::Panel("SettingsPage", root->transform(), kPanelColor);
-  Place(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1100, 960}, {0, 0});
+  Place(page, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1800, 1000}, {0, 0});
   settings_ = page;
   engine::GameObject* heading = engine::GameObject::Create("Title", page->transform());
   Place(heading, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {900, 100}, {0, -10});
@@ -132,8 +134,10 @@ void PauseMenu::Build() {
     CloseSettings();
   });
   engine::GameObject* rows = engine::GameObject::Create("Rows", page->transform());
-  Place(rows, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -240}, {0, 10});
-  if (settingsBuilder_) settingsBuilder_(rows->transform());
+  Place(rows, {0, 0}, {0.55f, 1}, {0.5f, 0.5f}, {-80, -240}, {10, 10});
+  engine::GameObject* keys = engine::GameObject::Create("Keys", page->transform());
+  Place(keys, {0.55f, 0}, {1, 1}, {0.5f, 0.5f}, {-60, -240}, {-10, 10});
+  rt_.Service<DesktopSettings>().Build(rows->transform(), keys->transform());
   page->SetActive(false);
   root->SetActive(false);
 }

@@ -1,6 +1,7 @@
 // The desktop's pause menu. Escape in the cell opens it: the game's time stands still (time scale
 // 0), the cursor is freed (the panel wants the pointer), the game's keys wait; its buttons resume,
-// open the settings, quit to the home screen or quit the game, and Escape on it resumes. Only the
+// open the settings (DesktopSettings' rows), quit to the home screen or quit the game, and
+// Escape on it resumes. Only the
 // desktop drivers (the window, the scenario runner) route Escape here; the Android back key, and
 // Escape anywhere but the cell, keep their meaning (the game quits).
 //
@@ -35,10 +36,6 @@ class PauseMenu final : public engine::RuntimeService {
   // Escape pressed: opens the menu in the cell, resumes when it shows. False when Escape is not
   // the menu's (not enabled, not in the cell, a scene loading): the caller passes it on.
   bool HandleEscape();
-  // The settings page's content, made by whoever offers settings (the window adds its own rows).
-  void SetSettingsBuilder(std::function<void(engine::Transform* page)> build) {
-    settingsBuilder_ = std::move(build);
-  }
 
   // --- the panel ("PauseMenu" with "Panel": "Title", "Resume", "Settings", "Home", "Quit"; and
   // "SettingsPage" with "Back") ---
@@ -64,5 +61,4 @@ class PauseMenu final : public engine::RuntimeService {
   bool paused_ = false;
   double savedTimeScale_ = 1.0;
   engine::Ref<engine::GameObject> root_, panel_, settings_;
-  std::function<void(engine::Transform*)> settingsBuilder_;
 };

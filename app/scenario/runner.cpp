@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/pause/desktop_settings.h"
+#include "app/pause/key_bindings.h"
 #include "app/pause/pause_menu.h"
 #include "app/scenario/scene_query.h"
 #include "app/scenario/values.h"
@@ -171,10 +173,10 @@ void Runner::Do(const Command& c) {
       Key(c);
       break;
     case CommandKind::Hold:
-      session_->runtime().input().KeyEvent(c.key, true);
+      if (!session_->runtime().Service<KeyBindings>().Capture(c.key)) KeyEvent(c.key, true);
       break;
     case CommandKind::Release:
-      session_->runtime().input().KeyEvent(c.key, false);
+      KeyEvent(c.key, false);
       break;
     case CommandKind::Click:
     case CommandKind::Press:
@@ -264,6 +266,7 @@ void Runner::Start(const Command& c) {
   for (const auto& [key, value] : prefs_)
     engine::PlayerPrefs::SetInt(key, value);
   session_->runtime().Service<PauseMenu>().Enable(true);  // the desktop's Escape
+  session_->runtime().Service<DesktopSettings>();         // and its settings, applied
   // Scripts walk with W/A/S/D and jump with Space, as a player at the keyboard would.
   engine::CharacterInputSource::Current().readKeysAndMouse = true;
 }
@@ -311,10 +314,19 @@ void Runner::WaitSeconds(const Command& c) {
 
 // --- input ---
 
+void Runner::KeyEvent(engine::KeyCode pressed, bool down) {
+  const engine::KeyCode key = session_->runtime().Service<KeyBindings>().Translate(pressed, down);
+  if (key != engine::KeyCode::None) session_->runtime().input().KeyEvent(key, down);
+}
+
 void Runner::Key(const Command& c) {
-  engine::InputState& in = session_->runtime().input();
-  // The keyboard of the desktop, as in the window: Escape pauses in the cell, and the game's
-  // keys wait while the pause menu shows.
+  // The keyboard of the desktop, as in the window: a rebinding takes the key first, Escape
+  // pauses in the cell, the game's keys wait while the pause menu shows, and the game hears the
+  // key of the action bound to the key pressed.
+  if (session_->runtime().Service<KeyBindings>().Capture(c.key)) {
+    Step();
+    return;
+  }
   PauseMenu& pause = session_->runtime().Service<PauseMenu>();
   if (c.key == engine::KeyCode::Escape && pause.HandleEscape()) {
     Step();
@@ -324,9 +336,9 @@ void Runner::Key(const Command& c) {
     Step();
     return;
   }
-  in.KeyEvent(c.key, true);
+  KeyEvent(c.key, true);
   Step();
-  in.KeyEvent(c.key, false);  // up in the next frame
+  KeyEvent(c.key, false);  // up in the next frame
 }
 
 namespace {

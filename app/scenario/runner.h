@@ -62,6 +62,8 @@ class Runner {
   void WaitSeconds(const Command& c);
   // input
   void Key(const Command& c);
+  // A key of the keyboard as the window passes it: through the key bindings.
+  void KeyEvent(engine::KeyCode pressed, bool down);
   void Pointer(const Command& c);
   void Slide(const Command& c);
   void Look(const Command& c);

@@ -204,6 +204,28 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
      "Lay the rug flat (I) before you call the guard with C: he must not see the hole."},
     {"1.0", "倒计时结束时要待在牢房里，否则会被抓。",
      "When the countdown ends, be inside the cell, or he catches you."},
+    // 183: the desktop's settings
+    {"1.0", "音乐", "Music"},
+    {"1.0", "音效", "Sound"},
+    {"1.0", "音乐音量", "Music volume"},  // 185
+    {"1.0", "音效音量", "Effect volume"},
+    {"1.0", "鼠标灵敏度", "Mouse sensitivity"},
+    {"1.0", "反转Y轴", "Invert Y"},
+    {"1.0", "全屏", "Full screen"},
+    {"1.0", "开", "On"},  // 190
+    {"1.0", "关", "Off"},
+    {"1.0", "画质", "Graphics quality"},
+    {"1.0", "低", "Low"},
+    {"1.0", "中", "Medium"},  // 195
+    {"1.0", "高", "High"},
+    {"1.0", "前进", "Forward"},
+    {"1.0", "后退", "Back"},
+    {"1.0", "左移", "Left"},
+    {"1.0", "右移", "Right"},  // 200
+    {"1.0", "跳跃", "Jump"},
+    {"1.0", "奔跑", "Sprint"},
+    {"1.0", "更改", "Change"},
+    {"1.0", "请按一个键…", "Press a key…"},
 }};
 
 int LanguageConfig::FindRow(std::string_view text, int column) {
