@@ -113,6 +113,7 @@ void KeyBindings::ResetAll() {
 }
 
 KeyCode KeyBindings::Translate(KeyCode pressed, bool down) {
+  if (!down && taken_.erase(pressed) > 0) return KeyCode::None;  // a rebinding had its press
   if (!down) {
     if (auto it = held_.find(pressed); it != held_.end()) {
       const KeyCode gave = it->second;
@@ -141,6 +142,7 @@ KeyCode KeyBindings::Translate(KeyCode pressed, bool down) {
 
 bool KeyBindings::Capture(KeyCode pressed) {
   if (!listening_) return false;
+  taken_.insert(pressed);
   if (pressed == KeyCode::Escape) {
     StopListening();
     return true;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/input.h"
@@ -29,6 +30,7 @@ class KeyBindings final : public engine::RuntimeService {
   static constexpr std::size_t kActions = 12;
   static const std::array<Action, kActions>& Actions();
 
+  KeyBindings() = default;
   explicit KeyBindings(engine::Runtime& /*rt*/) {}
 
   // The key the player pressed for action `i` (the saved one, or the game's own when none is
@@ -64,5 +66,6 @@ class KeyBindings final : public engine::RuntimeService {
  private:
   std::optional<std::size_t> listening_;
   std::map<engine::KeyCode, engine::KeyCode> held_;  // pressed key -> the game's key it gave
+  std::set<engine::KeyCode> taken_;                  // pressed for a rebinding: its release too
   int changes_ = 0;
 };

@@ -4,12 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/pause/desktop_settings.h"
+#include "app/pause/key_bindings.h"
 #include "app/pause/pause_menu.h"
 #include "app/window/key_map.h"
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
 #include "engine/core/application.h"
 #include "engine/render/camera.h"
+#include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
 #include "engine/ui/wants_pointer.h"
 #include "render/window_fixture.h"
@@ -209,6 +212,35 @@ TEST_F(WindowInputTest, F11SwitchesFullScreenBackAndForth) {
   PushKey(SDLK_F11, true);
   Frame();
   EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(WindowInputTest, TheGameHearsTheActionOfTheKeyBoundAndARebindingTakesItsKey) {
+  auto& keys = rt().Service<KeyBindings>();
+  keys.Listen(8);  // calling the guard
+  PushKey(SDLK_g, true);
+  Frame();
+  PushKey(SDLK_g, false);
+  Frame();
+  EXPECT_FALSE(rt().input().GetKeyUp(KeyCode::C)) << "the rebinding had the key, press and release";
+  EXPECT_EQ(KeyBindings::Bound(8), KeyCode::G);
+  PushKey(SDLK_g, true);
+  Frame();
+  EXPECT_TRUE(rt().input().GetKeyDown(KeyCode::C));
+  PushKey(SDLK_g, false);
+  PushKey(SDLK_c, true);
+  Frame();
+  EXPECT_TRUE(rt().input().GetKeyUp(KeyCode::C));
+  EXPECT_FALSE(rt().input().GetKeyDown(KeyCode::C)) << "C is nobody's key now";
+  KeyBindings::ResetAll();
+}
+
+TEST_F(WindowInputTest, InvertYTurnsTheLookUpsideDown) {
+  window->SetCursorCaptured(true);
+  engine::PlayerPrefs::SetInt(DesktopSettings::kInvertYKey, 1);
+  PushMotion(100, 100, 5, 3);
+  Frame();
+  EXPECT_EQ(rt().input().mouseDelta(), Vec2(5, 3));
+  engine::PlayerPrefs::SetInt(DesktopSettings::kInvertYKey, 0);
 }
 
 // The pointer is in screen pixels from the bottom-left corner, like the UI.
