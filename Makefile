@@ -1,5 +1,5 @@
 # The two commands of the README. Everything else is plain CMake presets.
-.PHONY: run test deps build-release build-dev bench format clean
+.PHONY: run test deps build-release build-dev bench package format clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,12 @@ run: build-release
 
 test: build-dev
 	ctest --preset dev
+
+# The Debian package: build/package/burrow_<version>_<arch>.deb, from a release build of the game
+# alone (the package preset).
+package: deps
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target package
 
 bench: build-release
 	./build/release/bench/burrow_bench

@@ -11,9 +11,37 @@
 #include "engine/storage/save_store.h"
 #include "framework/scene/level_mgr.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/game_config.h"
-#include "game/data/item_config.h"
 #include "game/register_types.h"
+#include "game_data/game_config.h"
+#include "game_data/item_config.h"
+#include "platform/host/host_contract.h"
+#ifdef BURROW_HAS_JNI
+#include "platform/jvm_host/jvm_host.h"
+#endif
+
+namespace {
+
+// Puts the Java test host over a real VM in the simulator's place (its overlay stays, and
+// still applies the market setting, but no call reaches it).
+void InstallJavaHost(const DesktopHostSettings& host, const DesktopAdsSettings& ads) {
+#ifdef BURROW_HAS_JNI
+  JvmHostSettings jvm;
+  jvm.ggtype = host.ggtype;
+  jvm.languageType = host.languageType;
+  jvm.mainActivityClass = host.mainActivityClass;
+  jvm.videoOutcome = VideoOutcomeName(ads.video);
+  jvm.filesDir = host.filesDir;
+  std::string error;
+  if (!InstallJvmHost(jvm, error))
+    throw std::runtime_error("the Java host did not start: " + error);
+#else
+  (void)host;
+  (void)ads;
+  throw std::runtime_error("this build has no JNI: the Java host is not there");
+#endif
+}
+
+}  // namespace
 
 void ApplyHostOptions(const Options& options, GameSessionSettings& settings) {
   if (options.adsGgtype) {
@@ -25,6 +53,8 @@ void ApplyHostOptions(const Options& options, GameSessionSettings& settings) {
   }
   if (options.market) settings.ads.market = ParseMarket(*options.market);
   settings.ads.visible = AdsVisible(options);
+  settings.jvmHost = options.jvmHost;
+  settings.android = options.androidPlatform;
 }
 
 GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(settings)) {
@@ -32,10 +62,20 @@ GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(set
     throw std::runtime_error("the content folder " + settings_.contentDir + " does not exist");
   }
   runtime_ = std::make_unique<engine::Runtime>(settings_.contentDir);
+  // Off Android the host is simulated: it logs every call, answers its queries from settings and
+  // shows the ads it is asked for on an overlay. The Java host over a VM may stand in for it.
+  if (!settings_.inMemorySave && settings_.host.filesDir.empty()) {
+    settings_.host.filesDir = engine::ResolveDataDir(settings_.dataDir).string();
+  }
+  host_ = InstallDesktopHost(settings_.host);
+  ads_ = InstallDesktopAds(host_, settings_.ads);
+  if (settings_.jvmHost) InstallJavaHost(host_->settings(), settings_.ads);
+  if (settings_.android) runtime_->app().platform = engine::RuntimePlatform::Android;
+
   if (settings_.inMemorySave) {
     engine::PlayerPrefs::Install(engine::SaveStore::OpenInMemory());
   } else {
-    const std::filesystem::path dataDir = engine::ResolveDataDir(settings_.dataDir);
+    const std::filesystem::path dataDir = SaveFolder();
     runtime_->app().persistentDataPath = dataDir.string();
     engine::PlayerPrefs::Install(engine::SaveStore::Open(engine::SaveStoreFile(dataDir)));
   }
@@ -45,10 +85,6 @@ GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(set
 
   RegisterGameTypes();
   HeadlessDemo::Register();
-  // Off Android the host is simulated: it logs every call, answers its queries from settings and
-  // shows the ads it is asked for on an overlay.
-  host_ = InstallDesktopHost(settings_.host);
-  ads_ = InstallDesktopAds(host_, settings_.ads);
   // The game reads both configuration assets without checking: without them it does not start.
   if (ItemConfig::Instance() == nullptr || GameConfig::Instance() == nullptr) {
     throw std::runtime_error("ItemConfig.json or GameConfig.json in " + settings_.contentDir +
@@ -59,6 +95,22 @@ GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(set
     build.push_back(SceneFile(name));
   runtime_->scenes().SetBuildList(build);
   loadTime_ = LevelMgr::LoadTime;
+}
+
+std::filesystem::path GameSession::SaveFolder() const {
+  // A phone keeps the save in the app's internal storage, which only the host knows; a folder
+  // given on the command line still wins.
+  if (settings_.android && !settings_.dataDir) {
+    const std::string hostDir = HostPlayerClass::filesDir();
+    if (!hostDir.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(hostDir, ec);
+      engine::Log::Info("The save is kept in the host's folder " + hostDir);
+      return hostDir;
+    }
+    engine::Log::Warning("The host gave no folder for the save: the desktop's is used");
+  }
+  return engine::ResolveDataDir(settings_.dataDir);
 }
 
 GameSession::~GameSession() {

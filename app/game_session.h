@@ -3,6 +3,7 @@
 // headless driver, the window and the scenario runner all start the game through it.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ struct GameSessionSettings {
   std::optional<unsigned long long> seed;  // the random generator's seed
   DesktopHostSettings host;                // the simulated host's answers
   DesktopAdsSettings ads;                  // the simulated ads
+  bool jvmHost = false;  // the Java test host over a real VM instead of the C++ simulator
+  bool android = false;  // the phone's paths: RuntimePlatform::Android
 };
 
 struct Options;
@@ -52,6 +55,8 @@ class GameSession {
   void Step(double dt);
 
  private:
+  std::filesystem::path SaveFolder() const;
+
   GameSessionSettings settings_;
   std::unique_ptr<engine::Runtime> runtime_;
   std::shared_ptr<DesktopHost> host_;

@@ -6,8 +6,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 
 using engine::Log;
 

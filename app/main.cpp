@@ -11,14 +11,17 @@
 #include <vector>
 
 #include <memory>
+#include <optional>
 
+#include "app/content_dir.h"
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/scenario/runner.h"
+#include "app/version.h"
 #include "app/window/game_window.h"
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
-#include "engine/data/content_error.h"
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 
 namespace {
 
@@ -33,12 +36,25 @@ bool HasDisplay() {
   return false;
 }
 
-std::string ContentDir(const Options& o) {
-  if (o.contentDir) return *o.contentDir;
+// The content folder, or nullopt after saying where it was looked for.
+std::optional<std::string> ContentDir(const Options& o, const char* argv0) {
+  ContentLookup lookup;
+  lookup.given = o.contentDir;
   if (const char* env = std::getenv("BURROW_CONTENT_DIR"); env != nullptr && *env != '\0') {
-    return env;
+    lookup.env = env;
   }
-  return BURROW_CONTENT_DIR;
+  lookup.executable = ExecutablePath(argv0);
+  lookup.buildTree = BURROW_CONTENT_DIR;
+  lookup.installed = BURROW_INSTALLED_CONTENT_DIR;
+  std::vector<std::filesystem::path> tried;
+  if (std::optional<std::filesystem::path> dir = FindContentDir(lookup, tried)) {
+    return dir->string();
+  }
+  std::fputs("burrow: can't find the game's content; looked in:\n", stderr);
+  for (const std::filesystem::path& p : tried)
+    std::fprintf(stderr, "  %s\n", p.c_str());
+  std::fputs("Pass the folder with --content DIR (or BURROW_CONTENT_DIR).\n", stderr);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -56,11 +72,18 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (opt.scenario) return scenario::RunScenarioFile(opt, ContentDir(opt));  // headless, scripted
+  if (opt.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  const std::optional<std::string> content = ContentDir(opt, argc > 0 ? argv[0] : nullptr);
+  if (!content) return 1;
+  if (opt.scenario) return scenario::RunScenarioFile(opt, *content);  // headless, scripted
 
   engine::Log::AddSink(&engine::Log::PrintToConsole);
+  engine::Log::Info("Content from " + *content);
   GameSessionSettings settings;
-  settings.contentDir = ContentDir(opt);
+  settings.contentDir = *content;
   settings.dataDir = opt.dataDir;
   settings.seed = opt.seed;
   ApplyHostOptions(opt, settings);

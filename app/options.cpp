@@ -8,6 +8,8 @@ const char* const kUsage =
     "              [--ads show|hide] [--ads-video complete|fail|close|never] [--ads-ggtype N]\n"
     "              [--market EN|CN]\n"
     "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
+    "              [--host desktop|jvm] [--platform desktop|android]\n"
+    "       burrow --help | --version\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file (or a scene by name, e.g. adtest) instead of the game\n"
     "  --frames N     stop after N frames of 1/60 s\n"
@@ -20,11 +22,19 @@ const char* const kUsage =
     "  --ads-video X  how the simulated rewarded video ends (default complete)\n"
     "  --ads-ggtype N the simulated host's answer to its ad type query (default 0)\n"
     "  --market M     the simulated host's market, EN or CN\n"
+    "  --host H       desktop: the C++ host simulator (default); jvm: the Java test host over\n"
+    "                 a Java VM, through JNI (builds with a JDK)\n"
+    "  --platform P   android: run the phone's paths (battery figures, toasts, the host's save\n"
+    "                 folder, tilt as acceleration, orientation requests); default desktop\n"
     "  --scenario F   play the scenario script F headless: exit 0 when every expectation\n"
     "                 holds, 1 at the first that fails, 2 for a script error\n"
     "  --screenshot F write a PNG of the window to F and exit\n"
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
-    "  --debug-overlay run as a development build: load time and frame rate on screen\n";
+    "  --debug-overlay run as a development build: load time and frame rate on screen\n"
+    "  --help         print this and exit\n"
+    "  --version      print the version and the libraries of this build, and exit\n"
+    "The content folder is, in order: --content, $BURROW_CONTENT_DIR, share/burrow beside\n"
+    "the bin/ folder of this executable, the build's own folder.\n";
 
 namespace {
 template <class T>
@@ -57,6 +67,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.debugOverlay = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--scene") {
       const std::string* v = value("a scene file");
       if (!v) return std::nullopt;
@@ -120,6 +132,28 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.market = *v;
+    } else if (a == "--host") {
+      const std::string* v = value("desktop or jvm");
+      if (!v) return std::nullopt;
+      if (*v != "desktop" && *v != "jvm") {
+        error = "--host needs desktop or jvm, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+#ifndef BURROW_HAS_JNI
+      if (*v == "jvm") {
+        error = "--host jvm needs a build with JNI (install default-jdk-headless and rebuild)";
+        return std::nullopt;
+      }
+#endif
+      o.jvmHost = *v == "jvm";
+    } else if (a == "--platform") {
+      const std::string* v = value("desktop or android");
+      if (!v) return std::nullopt;
+      if (*v != "desktop" && *v != "android") {
+        error = "--platform needs desktop or android, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.androidPlatform = *v == "android";
     } else if (a == "--scenario") {
       const std::string* v = value("a scenario file");
       if (!v) return std::nullopt;

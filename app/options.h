@@ -17,12 +17,15 @@ struct Options {
   std::optional<std::string> adsVideo;  // complete | fail | close | never
   std::optional<int> adsGgtype;
   std::optional<std::string> market;  // EN | CN
+  bool jvmHost = false;               // --host jvm: the Java host over a real VM (JNI builds)
+  bool androidPlatform = false;       // --platform android: the game takes itself for a phone
   // Drivers: a scenario script run headless; a screenshot of the window after some game time.
   std::optional<std::string> scenario;
   std::optional<std::string> screenshot;
   std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
   bool help = false;
+  bool version = false;
 };
 
 // The simulated ads are drawn when asked: --ads show, or any --ads-* option without --ads hide.

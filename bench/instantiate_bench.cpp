@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-// Registers the framework's component types with the engine's type registry.
+// The framework's registration list: its component types, with the type registry (and the layers
+// below, engine and game data, first). Each type describes its own fields beside its class.
+// Idempotent.
 #pragma once
 
 void RegisterFrameworkTypes();

@@ -1,4 +1,5 @@
-// Registers the platform layer's component types with the engine's type registry.
+// The platform layer's registration list: its component types, with the type registry (and the
+// framework below first). Each type describes its own fields beside its class. Idempotent.
 #pragma once
 
 void RegisterPlatformTypes();

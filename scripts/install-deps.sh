@@ -11,8 +11,12 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libglm-dev libstb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the JNI host: OpenJDK headers, libjvm and javac (the host jar, the Java VM of the JNI tests)
+  default-jdk-headless
   # run time: CJK font, sound making, display-less runs, software GL
   fonts-wqy-microhei sox xvfb xauth libgl1-mesa-dri python3
+  # the Debian package's check
+  lintian
 )
 
 missing=()

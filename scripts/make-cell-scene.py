@@ -61,6 +61,7 @@ SX0,SX1,SZ0,SZ1=-0.76,0.64,-2.0,-0.6              # shaft under the grid, around
 CX0,CX1,CZ0,CZ1,CEIL=-3.0,3.0,-3.5,4.0,2.76       # cell interior; CZ1 is the door line
 KX0,KX1,KZ1=-4.0,10.0,6.6                         # corridor beyond the door
 T=0.2
+LOWEST=-9.5          # a little under the shaft's bottom (-9.2): below it the player is put back
 
 # the look: surface colours by material, the lights and the scene's ambient
 PAINT={"concrete":"#7d7b76","wall":"#8e8c86","ceiling":"#8c8a84","corridor":"#6c6b66",
@@ -267,7 +268,7 @@ hand=obj("Hand",pos=(0.3,-0.35,0.5),comps=[anim([("hollow","Trigger"),("take","T
                 obj("Skin",active=False,scale=(0.08,0.08,0.2),comps=shape("Capsule","skin")),
                 obj("Mound",active=False,pos=(0,0.05,0.1),scale=(0.15,0.08,0.15),comps=shape("Sphere","pile"))]+shovels)])
 player=obj("Player",pos=(0.5,FLOOR,2.8),rot=(0,180,0),comps=[
-    {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0}},
+    {"type":"FirstPersonController","fields":{"radius":0.3,"height":1.8,"MoveSpeed":4.0,"LowestHeight":LOWEST}},
     {"type":"H_Player","fields":{"hand":ref("Player/Camera/Hand","Hand"),"isFlip":True,
         "firstPer":ref("Player","FirstPersonController")}}],
     children=[obj("Camera",pos=(0,1.6,0),comps=[{"type":"Camera","fields":{"isMain":True,"fieldOfView":60,"nearClipPlane":0.2,"farClipPlane":100}},

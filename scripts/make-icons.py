@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
-"""Draws the shop's shovel icons (wooden, iron, steel, golden) as small anti-aliased PNGs.
+"""Draws the shop's shovel icons (wooden, iron, steel, golden) and the game's own icon as small
+anti-aliased PNGs.
 
 Run it again after changing a colour: python3 scripts/make-icons.py. Output:
-content/resources/Icons/shovel_<id>.png, 128 x 128, transparent background. Only the standard
-library is used (zlib and struct for the PNG)."""
+content/resources/Icons/shovel_<id>.png, 128 x 128, transparent background, and the desktop icon
+(the golden shovel over a patch of dug floor) in the hicolor sizes,
+packaging/linux/icons/hicolor/<N>x<N>/apps/burrow.png. The output depends on nothing but this file,
+so a second run writes the same bytes. Only the standard library is used (zlib and struct for the
+PNG). --out DIR writes both sets under DIR instead (content/..., packaging/...)."""
 import math
 import os
 import struct
+import sys
 import zlib
 
-SIZE = 128
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "resources", "Icons")
+SIZE = 128  # the drawing's own frame; other sizes sample it scaled
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SHOVELS = os.path.join("content", "resources", "Icons")
+APP_ICONS = os.path.join("packaging", "linux", "icons", "hicolor")
+APP_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 # id: (blade colour, blade highlight)
 BLADES = {
@@ -43,13 +51,30 @@ def blade_dist(px, py):
     return max(side, top)
 
 
-def draw(blade):
+FLOOR = ((92, 64, 40), (70, 48, 30))  # the dug floor's earth, light and dark
+HOLE = (28, 20, 14)
+
+
+def floor_colour(sx, sy):
+    """The app icon's ground: a rounded square of earth with a dark hole dug into it."""
+    r = 22.0
+    qx, qy = max(abs(sx - 64) - (60 - r), 0.0), max(abs(sy - 64) - (60 - r), 0.0)
+    if math.hypot(qx, qy) > r:
+        return None
+    if math.hypot((sx - 50) / 34, (sy - 88) / 22) < 1:
+        return HOLE
+    return FLOOR[0] if (int(sx / 9) + int(sy / 7)) % 3 else FLOOR[1]
+
+
+def draw(blade, size=SIZE, ground=None):
     rows = []
-    for y in range(SIZE):
+    scale = SIZE / size
+    for y in range(size):
         row = bytearray([0])  # filter: none
-        for x in range(SIZE):
+        for x in range(size):
             rgba = [0, 0, 0, 0]
-            samples = [(x + (i + 0.5) / 3, y + (j + 0.5) / 3) for i in range(3) for j in range(3)]
+            samples = [((x + (i + 0.5) / 3) * scale, (y + (j + 0.5) / 3) * scale)
+                       for i in range(3) for j in range(3)]
             acc = [0.0, 0.0, 0.0, 0.0]
             for sx, sy in samples:
                 col = None
@@ -61,6 +86,8 @@ def draw(blade):
                 elif blade_dist(sx, sy) < 0:
                     inner = blade_dist(sx, sy) < -6 and (sx - sy) > -52
                     col = blade[1] if inner else blade[0]
+                elif ground is not None:
+                    col = ground(sx, sy)
                 if col is not None:
                     acc[0] += col[0]
                     acc[1] += col[1]
@@ -74,21 +101,32 @@ def draw(blade):
     return b"".join(rows)
 
 
-def png(pixels):
+def png(pixels, size=SIZE):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    print("wrote", os.path.relpath(path))
+
+
+def main(argv):
+    root = ROOT
+    if len(argv) == 2 and argv[0] == "--out":
+        root = argv[1]
+    elif argv:
+        sys.exit("usage: make-icons.py [--out DIR]")
     for sid, blade in BLADES.items():
-        path = os.path.join(OUT, "shovel_%d.png" % sid)
-        with open(path, "wb") as f:
-            f.write(png(draw(blade)))
-        print("wrote", os.path.relpath(path))
+        write(os.path.join(root, SHOVELS, "shovel_%d.png" % sid), png(draw(blade)))
+    for n in APP_SIZES:
+        path = os.path.join(root, APP_ICONS, "%dx%d" % (n, n), "apps", "burrow.png")
+        write(path, png(draw(BLADES[3], n, floor_colour), n))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

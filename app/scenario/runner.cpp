@@ -18,9 +18,9 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
+#include "engine/core/content_error.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/data/content_error.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/storage/player_prefs.h"
@@ -192,6 +192,11 @@ void Runner::Do(const Command& c) {
     case CommandKind::LookDir:
       LookDir(c);
       break;
+    case CommandKind::Tilt:  // the accelerometer's reading, in g, until the next tilt
+      session_->runtime().input().SetAcceleration({static_cast<float>(c.xyz[0]),
+                                                   static_cast<float>(c.xyz[1]),
+                                                   static_cast<float>(c.xyz[2])});
+      break;
     case CommandKind::Teleport: {
       engine::Transform* t = nullptr;
       ForEachObject([&](GameObject* go) {
@@ -202,8 +207,14 @@ void Runner::Do(const Command& c) {
         return true;
       });
       if (t == nullptr) throw ScriptError(c.line, "there is no player in this scene");
-      t->SetPosition(Vec3(static_cast<float>(c.xyz[0]), static_cast<float>(c.xyz[1]),
-                          static_cast<float>(c.xyz[2])));
+      // Onto free floor near the place, never into a wall or over nothing: a script may not make
+      // a state the player could not be in.
+      const Vec3 to(static_cast<float>(c.xyz[0]), static_cast<float>(c.xyz[1]),
+                    static_cast<float>(c.xyz[2]));
+      if (!t->gameObject()->GetComponent<engine::FirstPersonController>()->PlaceOnFloor(to)) {
+        throw ScriptError(c.line, "there is no free floor near " + FormatNumber(to.x) + " " +
+                                      FormatNumber(to.y) + " " + FormatNumber(to.z));
+      }
       break;
     }
     case CommandKind::Approach:
@@ -520,11 +531,11 @@ void Runner::Approach(const Command& c) {
     if (hit.collider == player || what == go || what->transform()->IsChildOf(go->transform())) {
       continue;
     }
-    player->transform()->SetPosition(Vec3(top.x, hit.point.y, top.z));
-    return;
+    if (player->PlaceOnFloor(Vec3(top.x, hit.point.y, top.z))) return;
+    break;  // the floor there is taken: no free spot near it either
   }
   throw ScriptError(c.line,
-                    "there is no floor " + FormatNumber(c.number) + " from " + c.value.text);
+                    "there is no free floor " + FormatNumber(c.number) + " from " + c.value.text);
 }
 
 // --- flow and checks ---

@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/content_error.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/data/content_error.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -242,6 +242,10 @@ Value Root(const ValuePath& p) {
       engine::Scene* s = engine::Runtime::Current().scenes().GetActiveScene();
       return s ? Value::Text(s->name()) : Value::None();
     }
+    case ValuePath::Root::Acceleration: {
+      const engine::Vec3 a = engine::Runtime::Current().input().acceleration();
+      return Value::Number(p.name == "x" ? a.x : p.name == "y" ? a.y : a.z);
+    }
     case ValuePath::Root::Count: {
       int n = 0;
       ForEachObject([&](GameObject* go) {
@@ -301,7 +305,7 @@ Value Root(const ValuePath& p) {
 
 Value Evaluate(const ValuePath& path) {
   if ((path.root == ValuePath::Root::Prefs || path.root == ValuePath::Root::Scene ||
-       path.root == ValuePath::Root::Count) &&
+       path.root == ValuePath::Root::Count || path.root == ValuePath::Root::Acceleration) &&
       !path.segments.empty()) {
     throw PathError(path.text + " has no parts to follow");
   }

@@ -163,6 +163,14 @@ ValuePath ParseValuePath(std::string_view text, int line) {
     if (p.name.empty()) throw fail("the key after \"prefs.\" is missing");
     return p;
   }
+  if (text.starts_with("acceleration.")) {
+    p.root = ValuePath::Root::Acceleration;
+    p.name = std::string(text.substr(std::string_view("acceleration").size()));
+    if (p.name != ".x" && p.name != ".y" && p.name != ".z")
+      throw fail("write acceleration.x, .y or .z");
+    p.name.erase(0, 1);
+    return p;
+  }
   std::string_view rest = text;
   if (rest.starts_with("count ")) {
     p.root = ValuePath::Root::Count;
@@ -205,7 +213,9 @@ ValuePath ParseValuePath(std::string_view text, int line) {
               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }) &&
           !std::isdigit(static_cast<unsigned char>(p.name.front()));
       if (!identifier) {
-        throw fail("start with a component type (HollowGame), @NAME, /Path, scene or prefs.KEY");
+        throw fail(
+            "start with a component type (HollowGame), @NAME, /Path, scene, prefs.KEY or "
+            "acceleration.x");
       }
     }
   }
@@ -298,6 +308,7 @@ const std::map<std::string_view, CommandSyntax>& Commands() {
       {"look", {CommandKind::Look, Stage::Game, "look T"}},
       {"lookdir", {CommandKind::LookDir, Stage::Game, "lookdir YAW PITCH"}},
       {"teleport", {CommandKind::Teleport, Stage::Game, "teleport X Y Z"}},
+      {"tilt", {CommandKind::Tilt, Stage::Game, "tilt X Y Z"}},
       {"approach", {CommandKind::Approach, Stage::Game, "approach T [DIST]"}},
       {"send", {CommandKind::Send, Stage::Game, "send MESSAGE [\"TEXT\"]"}},
       {"set", {CommandKind::Set, Stage::Game, "set VALUE LITERAL"}},
@@ -524,6 +535,7 @@ class Parser {
         c.xyz = {number(1), number(2), 0.0};
         break;
       case CommandKind::Teleport:
+      case CommandKind::Tilt:
         words(4, 4);
         c.xyz = {number(1), number(2), number(3)};
         break;

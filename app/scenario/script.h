@@ -51,13 +51,14 @@ const char* OpText(Op op);
 
 // --- value paths ---
 
-// What a VALUE names: `prefs.KEY`, `scene`, `count @NAME`, or a path that starts at a component
+// What a VALUE names: `prefs.KEY`, `scene`, `count @NAME`, `acceleration.x|y|z` (the input's,
+// in g), or a path that starts at a component
 // type (`HollowGame`, `Item#2`), an active object by name (`@Block`, `@Block#3`) or an object by
 // path (`/Cell/土堆`) and goes on with `.segment`s.
 struct ValuePath {
-  enum class Root { Prefs, Scene, Count, Type, Named, ByPath };
+  enum class Root { Prefs, Scene, Count, Acceleration, Type, Named, ByPath };
   Root root = Root::Scene;
-  std::string name;  // the prefs key, type name, object name, or "Root/Child" path
+  std::string name;  // the prefs key, type name, object name, axis or "Root/Child" path
   int index = 1;     // the N of `#N`, from 1
   std::vector<std::string> segments;
   std::string text;  // as written, for messages
@@ -97,6 +98,7 @@ enum class CommandKind {
   Look,
   LookDir,
   Teleport,
+  Tilt,
   Approach,
   Send,
   // state
@@ -126,7 +128,7 @@ struct Command {
   std::int64_t count = 0;            // prefs value, frames, repeat count, ggtype
   std::uint64_t seed = 0;
   double number = 0.0;          // wait seconds, slide value, approach distance
-  std::array<double, 3> xyz{};  // teleport X Y Z; lookdir YAW PITCH
+  std::array<double, 3> xyz{};  // teleport X Y Z; tilt X Y Z; lookdir YAW PITCH
   engine::KeyCode key = engine::KeyCode::None;
   ValuePath value;  // the VALUE or target T
   Op op = Op::Eq;

@@ -15,6 +15,7 @@
 #include "app/pause/pause_menu.h"
 #include "app/window/controls_hint.h"
 #include "app/window/key_map.h"
+#include "app/window/phone_sim.h"
 #include "engine/audio/audio_system.h"
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
@@ -22,8 +23,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
-#include "engine/render/ui_painter.h"
 #include "engine/storage/player_prefs.h"
+#include "engine/ui/paint/ui_painter.h"
 #include "engine/ui/wants_pointer.h"
 #include "platform/language/language_manager.h"
 
@@ -108,6 +109,8 @@ struct GameWindow::Impl {
   bool closed = false;
   bool captured = false;
   bool fullscreen = false;
+  // The shape the window opens in; a different request turns it at the first frame.
+  engine::ScreenOrientation orientation = engine::ScreenOrientation::LandscapeLeft;
   bool warnedCapture = false;
   bool touchedLastFrame = false;
   bool firstPerson = false;    // the main camera was a first-person character's last frame
@@ -268,6 +271,9 @@ struct GameWindow::Impl {
           SetCaptured(!captured);
           freedForUi = false;  // the player's own choice stands
         }
+        if (engine::Vec3 a = in.acceleration(); down && TiltFromSdl(e.key.keysym.sym, a)) {
+          in.SetAcceleration(a);  // the simulated accelerometer
+        }
         // The game hears the key of the action bound to the key pressed.
         const engine::KeyCode key = keys.Translate(pressed, down);
         if (key != engine::KeyCode::None) in.KeyEvent(key, down);
@@ -311,11 +317,25 @@ struct GameWindow::Impl {
     }
   }
 
+  // A new orientation request turns the window once; the player may resize it afterwards.
+  void Orient() {
+    const engine::ScreenOrientation wanted = engine::Screen::orientation();
+    if (wanted == orientation) return;
+    orientation = wanted;
+    if (fullscreen) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const auto [ow, oh] = OrientedSize(wanted, w, h);
+    if (ow != w || oh != h) SDL_SetWindowSize(window, ow, oh);
+  }
+
   // --- the frame ---
   void Frame(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
       Handle(e);
+    Orient();
     ReadSize();
     engine::Runtime& r = rt();
     const engine::Camera* cam = engine::Camera::main();

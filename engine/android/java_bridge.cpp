@@ -33,22 +33,6 @@ std::string ObjectName(const AndroidJavaObject& object) {
   return object ? "<" + object.className() + ">" : std::string("null");
 }
 
-JavaValue DefaultOf(JavaType type) {
-  switch (type) {
-    case JavaType::Void:
-      return std::monostate{};
-    case JavaType::Int:
-      return std::int32_t{0};
-    case JavaType::Bool:
-      return false;
-    case JavaType::String:
-      return std::string();
-    case JavaType::Object:
-      return AndroidJavaObject();
-  }
-  return std::monostate{};
-}
-
 JavaType TypeOf(const JavaValue& value) {
   switch (value.index()) {
     case 1:
@@ -73,16 +57,16 @@ JavaValue Guarded(const std::string& what, JavaType type, Fn&& fn) {
     answer = fn();
   } catch (const std::exception& e) {
     Log::Error("Java bridge: " + what + " failed: " + e.what());
-    return DefaultOf(type);
+    return JavaDefault(type);
   } catch (...) {
     Log::Error("Java bridge: " + what + " failed: unknown exception");
-    return DefaultOf(type);
+    return JavaDefault(type);
   }
   if (type == JavaType::Void) return std::monostate{};
   if (TypeOf(answer) != type) {
     Log::Error("Java bridge: " + what + " answered " + JavaTypeName(TypeOf(answer)) +
                ", expected " + JavaTypeName(type));
-    return DefaultOf(type);
+    return JavaDefault(type);
   }
   return answer;
 }
@@ -104,8 +88,25 @@ std::string JavaArg::ToString() const {
     std::string operator()(std::int32_t n) const { return std::to_string(n); }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(const AndroidJavaObject& o) const { return ObjectName(o); }
+    std::string operator()(const AndroidJavaRunnable&) const { return "<runnable>"; }
   };
   return std::visit(Visitor{}, value_);
+}
+
+JavaValue JavaDefault(JavaType type) {
+  switch (type) {
+    case JavaType::Void:
+      return std::monostate{};
+    case JavaType::Int:
+      return std::int32_t{0};
+    case JavaType::Bool:
+      return false;
+    case JavaType::String:
+      return std::string();
+    case JavaType::Object:
+      return AndroidJavaObject();
+  }
+  return std::monostate{};
 }
 
 const char* JavaTypeName(JavaType type) {
@@ -144,7 +145,7 @@ JavaValue BridgeCallStatic(const std::string& className, const std::string& meth
   const std::shared_ptr<JavaHost> host = GetJavaHost();
   if (!host) {
     LogUnhosted(call);
-    return DefaultOf(type);
+    return JavaDefault(type);
   }
   return Guarded(call, type, [&] { return host->CallStatic(className, method, args, type); });
 }
@@ -154,7 +155,7 @@ JavaValue BridgeGetStatic(const std::string& className, const std::string& field
   const std::shared_ptr<JavaHost> host = GetJavaHost();
   if (!host) {
     LogUnhosted(what);
-    return DefaultOf(type);
+    return JavaDefault(type);
   }
   return Guarded(what, type, [&] { return host->GetStatic(className, field, type); });
 }
@@ -165,12 +166,12 @@ JavaValue BridgeCall(const AndroidJavaObject& target, const std::string& method,
   const std::shared_ptr<JavaHost> host = GetJavaHost();
   if (!host) {
     LogUnhosted(call);
-    return DefaultOf(type);
+    return JavaDefault(type);
   }
   if (!target) {
     // JNI would crash here; the caller forgot to check an answer that may be null.
     Log::Warning("Java bridge: " + call + ": the object is null");
-    return DefaultOf(type);
+    return JavaDefault(type);
   }
   return Guarded(call, type, [&] { return host->Call(target, method, args, type); });
 }

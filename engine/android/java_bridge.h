@@ -12,12 +12,13 @@
 //   AndroidJavaObject activity = player.GetStatic<AndroidJavaObject>("currentActivity");
 //   int ggtype = activity.Call<int>("getGGtype");
 //
-// Only text, 32-bit integers, booleans and host objects cross the bridge; anything else (a
-// double, a 64-bit integer, an enum) fails to compile. Calls may come from any thread; the host
+// Only text, 32-bit integers, booleans, host objects and runnables cross the bridge; anything else
+// (a double, a 64-bit integer, an enum) fails to compile. Calls may come from any thread; the host
 // decides what that means for it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,9 +85,28 @@ class AndroidJavaObject {
 
 // --- arguments and results ---
 
+// A step of native code handed to the host as a java.lang.Runnable ("runOnUiThread"): the host
+// runs it on a thread of its choosing (the Android interface thread), at most once.
+class AndroidJavaRunnable {
+ public:
+  AndroidJavaRunnable() = default;
+  explicit AndroidJavaRunnable(std::function<void()> run)
+      : run_(std::make_shared<std::function<void()>>(std::move(run))) {}
+
+  explicit operator bool() const { return run_ != nullptr && *run_; }
+  // Runs the step; an empty runnable does nothing.
+  void operator()() const {
+    if (*this) (*run_)();
+  }
+
+ private:
+  std::shared_ptr<std::function<void()>> run_;
+};
+
 class JavaArg {
  public:
-  using Value = std::variant<std::string, std::int32_t, bool, AndroidJavaObject>;
+  using Value =
+      std::variant<std::string, std::int32_t, bool, AndroidJavaObject, AndroidJavaRunnable>;
 
   JavaArg(std::string text) : value_(std::move(text)) {}                           // NOLINT
   JavaArg(std::string_view text) : value_(std::string(text)) {}                    // NOLINT
@@ -94,13 +114,14 @@ class JavaArg {
   JavaArg(std::int32_t number) : value_(number) {}                                 // NOLINT
   JavaArg(bool flag) : value_(flag) {}                                             // NOLINT
   JavaArg(AndroidJavaObject object) : value_(std::move(object)) {}                 // NOLINT
-  JavaArg(std::nullptr_t) : value_(AndroidJavaObject()) {}  // NOLINT: null object
+  JavaArg(std::nullptr_t) : value_(AndroidJavaObject()) {}      // NOLINT: null object
+  JavaArg(AndroidJavaRunnable run) : value_(std::move(run)) {}  // NOLINT
   // Nothing else crosses the bridge: cast to int32 (enums, sizes) or format as text first.
   template <class T>
   JavaArg(T) = delete;
 
   const Value& value() const { return value_; }
-  // As the log lines show it: "text" quoted, numbers, true/false, <class> or null.
+  // As the log lines show it: "text" quoted, numbers, true/false, <class>, null or <runnable>.
   std::string ToString() const;
 
  private:
@@ -113,6 +134,8 @@ enum class JavaType { Void, Int, Bool, String, Object };
 using JavaValue = std::variant<std::monostate, std::int32_t, bool, std::string, AndroidJavaObject>;
 
 const char* JavaTypeName(JavaType type);
+// The answer when there is none: nothing, 0, false, "" or a null object.
+JavaValue JavaDefault(JavaType type);
 
 // --- the host ---
 

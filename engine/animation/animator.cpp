@@ -9,25 +9,12 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
 // Time comparisons share the engine's epsilon, so 30 frames of 1/60 s count as 0.5 s.
 constexpr double kEpsilon = 1e-6;
-
-const char* TypeName(AnimatorParameterType t) {
-  switch (t) {
-    case AnimatorParameterType::Bool:
-      return "Bool";
-    case AnimatorParameterType::Int:
-      return "Int";
-    case AnimatorParameterType::Float:
-      return "Float";
-    case AnimatorParameterType::Trigger:
-      return "Trigger";
-  }
-  return "?";
-}
 
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
   using M = AnimatorConditionMode;
@@ -138,7 +125,8 @@ struct Animator::Playback {
     Param& p = params[static_cast<std::size_t>(index)];
     if (std::find(types.begin(), types.end(), p.type) == types.end()) {
       Warn("type:" + std::string(name), "parameter \"" + std::string(name) + "\" is a " +
-                                            TypeName(p.type) + ", not the kind asked for");
+                                            std::string(EnumName(p.type)) +
+                                            ", not the kind asked for");
       return nullptr;
     }
     return &p;
@@ -283,8 +271,9 @@ struct Animator::Playback {
         return std::nullopt;
       }
       if (!ModeFits(ac.mode, params[static_cast<std::size_t>(param)].type)) {
-        ContentFault(what + "tests " + TypeName(params[static_cast<std::size_t>(param)].type) +
-                     " \"" + ac.parameter + "\" in a way that does not fit it; left out");
+        ContentFault(what + "tests " +
+                     std::string(EnumName(params[static_cast<std::size_t>(param)].type)) + " \"" +
+                     ac.parameter + "\" in a way that does not fit it; left out");
         return std::nullopt;
       }
       t.conditions.push_back({param, ac.mode, ac.threshold});
@@ -564,6 +553,14 @@ float Animator::GetCurrentNormalizedTime(int layer) const {
   const Playback::Layer* l = p.LayerAt(layer);
   if (l == nullptr || l->current < 0) return 0.0f;
   return static_cast<float>(p.NormalizedTime(*l, l->current, l->currentTime));
+}
+
+// --- fields ---
+
+void Animator::Describe(FieldBuilder<Animator>& f) {
+  f("parameters", &Animator::parameters);
+  f("clips", &Animator::clips);
+  f("layers", &Animator::layers);
 }
 
 }  // namespace engine

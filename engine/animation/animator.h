@@ -24,6 +24,7 @@ namespace engine {
 
 class Animator : public AnimatedBehaviour {
  public:
+  static void Describe(FieldBuilder<Animator>& f);  // fields as scene files name them
   Animator();
   ~Animator() override;
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -159,6 +160,14 @@ void ParticleSimulation::Step(double dt) {
       Log::Error("particles of \"" + ps.name() + "\" failed: " + e.what());
     }
   });
+}
+
+// --- fields ---
+
+void ParticleSystem::Describe(FieldBuilder<ParticleSystem>& f) {
+  f("main", &ParticleSystem::main);
+  f("emission", &ParticleSystem::emission);
+  f("shape", &ParticleSystem::shape);
 }
 
 }  // namespace engine

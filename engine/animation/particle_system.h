@@ -98,6 +98,7 @@ struct Particle {
 
 class ParticleSystem : public Behaviour {
  public:
+  static void Describe(FieldBuilder<ParticleSystem>& f);  // fields as scene files name them
   ParticleSystem();
   ~ParticleSystem() override;
 

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -167,6 +168,13 @@ void SkeletonAnimation::AnimationStep(double dt) {
   state_.Update(dt * static_cast<double>(timeScale));
   if (!self) return;  // destroyed by a completion listener
   state_.Apply(skeleton_);
+}
+
+// --- fields ---
+
+void SkeletonAnimation::Describe(FieldBuilder<SkeletonAnimation>& f) {
+  f("skeletonData", &SkeletonAnimation::skeletonData);
+  f("timeScale", &SkeletonAnimation::timeScale);
 }
 
 }  // namespace engine

@@ -130,6 +130,7 @@ class AnimationState {
 
 class SkeletonAnimation : public AnimatedBehaviour {
  public:
+  static void Describe(FieldBuilder<SkeletonAnimation>& f);  // fields as scene files name them
   SkeletonAnimation();
   ~SkeletonAnimation() override;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data/asset.h"
+#include "engine/core/asset.h"
 
 namespace engine {
 
@@ -27,6 +27,7 @@ struct SkeletonClip {
 
 class SkeletonData : public ScriptableObject {
  public:
+  static void Describe(FieldBuilder<SkeletonData>& f);  // fields as scene files name them
   std::vector<SkeletonClip> animations;
 
   // The first animation with this name; none when there is no such animation.

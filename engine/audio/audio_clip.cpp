@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/data/content_error.h"
-#include "engine/data/file_bytes.h"
-#include "engine/data/resources.h"
+#include "engine/core/content_error.h"
+#include "engine/core/file_bytes.h"
+#include "engine/core/resources.h"
 
 // libstb carries the decoder; this include only declares it.
 #define STB_VORBIS_HEADER_ONLY

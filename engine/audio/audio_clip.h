@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/asset.h"
+#include "engine/core/asset.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -79,6 +80,16 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
   Stop();
+}
+
+// --- fields ---
+
+void AudioSource::Describe(FieldBuilder<AudioSource>& f) {
+  f("clip", &AudioSource::clip);
+  f("loop", &AudioSource::loop);
+  f("volume", &AudioSource::volume);
+  f("mute", &AudioSource::mute);
+  f("playOnAwake", &AudioSource::playOnAwake);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@ namespace engine {
 
 class AudioSource : public Behaviour {
  public:
+  static void Describe(FieldBuilder<AudioSource>& f);  // fields as scene files name them
   Ref<AudioClip> clip;
   bool loop = false;
   float volume = 1.0f;  // 0..1; values outside are clamped when played

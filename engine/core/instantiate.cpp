@@ -1,12 +1,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_reader.h"
 
 namespace engine {
 namespace {
 
 std::unique_ptr<GameObject> CopyForInstantiate(const GameObject* original) {
-  std::unique_ptr<GameObject> copy = CloneHierarchy(original);
+  std::unique_ptr<GameObject> copy = GetSceneReader().clone(original);
   copy->SetName(original->name() + "(Clone)");
   return copy;
 }

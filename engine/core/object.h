@@ -12,6 +12,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
+template <class T>
+class FieldBuilder;  // a type's field description (type_registry.h)
 
 namespace detail {
 // Shared between an object and every handle to it; cleared when the object dies.
@@ -96,6 +98,16 @@ class Ref {
   T* ptr_ = nullptr;
   std::shared_ptr<detail::ObjectControl> control_;
 };
+
+// A listener that runs `fn` on `owner` while the owner lives and does nothing once it is gone, for
+// widgets and events that may outlive their owner:
+//   SellBtn->onClick.AddListener(WhileAlive(this, &SellPanel::OnSell));
+template <class T, class... Args>
+auto WhileAlive(T* owner, void (T::*fn)(Args...)) {
+  return [self = Ref<T>(owner), fn](Args... args) {
+    if (T* s = self.get()) (s->*fn)(args...);
+  };
+}
 
 // Liveness test of a raw pointer's object through a handle made earlier.
 template <class T>

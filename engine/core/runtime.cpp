@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 
 namespace engine {
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/content_error.h"
 #include "engine/core/game_object.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
-#include "engine/data/content_error.h"
-#include "engine/data/scene_loader.h"
+#include "engine/core/scene_reader.h"
 
 namespace engine {
 namespace {
@@ -153,7 +153,7 @@ void SceneManager::CompletePendingLoads(std::int64_t frame) {
   for (Request& r : pending_) {
     if (r.frame < 0) r.frame = frame;
   }
-  while (!pending_.empty() && pending_.front().frame < frame) {
+  while (!pending_.empty() && pending_.front().frame >= 0 && pending_.front().frame < frame) {
     Request r = std::move(pending_.front());
     pending_.erase(pending_.begin());
     try {
@@ -163,6 +163,11 @@ void SceneManager::CompletePendingLoads(std::int64_t frame) {
       Log::Error(std::string("Scene load failed: ") + e.what());
     }
     r.op->done_ = true;
+  }
+  // A loaded handler that asks for another load is a request of this frame like any other: it
+  // completes next frame, never inside this step.
+  for (Request& r : pending_) {
+    if (r.frame < 0) r.frame = frame;
   }
 }
 
@@ -174,9 +179,9 @@ Scene* SceneManager::DoLoad(const std::string& file, int buildIndex, LoadSceneMo
     const auto it = std::find_if(scene_texts_.begin(), scene_texts_.end(),
                                  [&file](const auto& p) { return p.first == file; });
     if (it == scene_texts_.end()) throw ContentError(file + ": the scene is no longer held");
-    roots = LoadSceneObjectsFromText(file + ".scene.json", it->second);
+    roots = GetSceneReader().readSceneText(file + ".scene.json", it->second);
   } else {
-    roots = LoadSceneObjects(file);
+    roots = GetSceneReader().readScene(file);
   }
   if (mode == LoadSceneMode::Single) {
     std::vector<Scene*> old;

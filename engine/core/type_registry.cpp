@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/core/content_error.h"
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/content_error.h"
-#include "engine/data/resources.h"
 
 namespace engine {
 

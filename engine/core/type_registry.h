@@ -97,6 +97,15 @@ concept NamedEnum = std::is_enum_v<E> && requires {
   EnumNames<E>::values;
 };
 
+// The file name of an enum value ("?" for a value the table leaves out).
+template <NamedEnum E>
+constexpr std::string_view EnumName(E v) {
+  for (const auto& [name, value] : EnumNames<E>::values) {
+    if (value == v) return name;
+  }
+  return "?";
+}
+
 // Records (value types such as HovelInfo) describe their fields with a static Describe.
 template <class R>
 class FieldBuilder;
@@ -215,9 +224,8 @@ struct FieldCodec<E> : PlainCopy<E> {
     ctx.Fail("expected one of " + names);
   }
   static Json Save(const E& v) {
-    for (const auto& [name, value] : EnumNames<E>::values) {
-      if (value == v) return std::string(name);
-    }
+    const std::string_view name = EnumName(v);
+    if (name != "?") return std::string(name);
     return static_cast<std::int64_t>(v);
   }
 };

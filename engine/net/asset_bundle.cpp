@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/data/scene_loader.h"
 #include "engine/net/web_request.h"
 
 namespace engine {

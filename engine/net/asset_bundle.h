@@ -49,10 +49,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/net/text_asset.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 
+#include "engine/assets/texture.h"
 #include "engine/core/application.h"
+#include "engine/net/asset_reader.h"
 #include "engine/net/web_request.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 namespace {
@@ -113,9 +115,10 @@ std::optional<std::string> StreamingAssets::FromFileUrl(std::string_view url) {
   return inside->lexically_relative(*folder).generic_string();
 }
 
-std::optional<std::vector<std::uint8_t>> StreamingAssets::ReadBytes(std::string_view relative,
-                                                                    std::string& error) {
-  const std::optional<std::string> path = PathFor(relative);
+std::optional<std::vector<std::uint8_t>> FileAssetReader::Read(std::string_view relative,
+                                                               std::size_t maxBytes,
+                                                               std::string& error) {
+  const std::optional<std::string> path = StreamingAssets::PathFor(relative);
   if (!path) {
     error = "not a file of the streaming-assets folder";
     return std::nullopt;
@@ -130,7 +133,7 @@ std::optional<std::vector<std::uint8_t>> StreamingAssets::ReadBytes(std::string_
     error = "unreadable";
     return std::nullopt;
   }
-  if (size > kMaxFileBytes) {
+  if (size > maxBytes) {
     error = "too large (" + std::to_string(size) + " bytes)";
     return std::nullopt;
   }
@@ -146,6 +149,36 @@ std::optional<std::vector<std::uint8_t>> StreamingAssets::ReadBytes(std::string_
     return std::nullopt;
   }
   return bytes;
+}
+
+namespace {
+
+struct ReaderSlot {
+  std::mutex mutex;
+  std::shared_ptr<AssetReader> reader;
+};
+
+ReaderSlot& Readers() {
+  static ReaderSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+void SetAssetReader(std::shared_ptr<AssetReader> reader) {
+  std::lock_guard lock(Readers().mutex);
+  Readers().reader = std::move(reader);
+}
+
+std::shared_ptr<AssetReader> GetAssetReader() {
+  std::lock_guard lock(Readers().mutex);
+  if (!Readers().reader) Readers().reader = std::make_shared<FileAssetReader>();
+  return Readers().reader;
+}
+
+std::optional<std::vector<std::uint8_t>> StreamingAssets::ReadBytes(std::string_view relative,
+                                                                    std::string& error) {
+  return GetAssetReader()->Read(relative, kMaxFileBytes, error);
 }
 
 std::unique_ptr<Texture2D> StreamingAssets::LoadTexture(std::string_view relative,

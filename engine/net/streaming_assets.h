@@ -1,7 +1,8 @@
 // Streaming assets: files shipped beside the content (Application::streamingAssetsPath(),
 // content/streaming/ off Android) and read as they are, e.g. a button background picture.
 //
-// They are read from disk here, not through WebRequest: web requests fetch http and https only,
+// They are read through the asset reader (engine/net/asset_reader.h: files here, the APK's
+// asset manager on a phone), not through WebRequest: web requests fetch http and https only,
 // because their addresses come from settings and remote data. A file:// address is accepted only
 // when it names a file inside the streaming-assets folder (after resolving "..", "." and
 // symbolic links), so an address handed over by remote data can't reach the rest of the disk.

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/data/asset.h"
+#include "engine/core/asset.h"
 
 namespace engine {
 

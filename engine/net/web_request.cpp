@@ -15,9 +15,9 @@
 #include <optional>
 #include <utility>
 
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/net/asset_bundle.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -7,8 +7,9 @@ namespace engine {
 
 class BoxCollider : public Collider {
  public:
-  Vec3 center{0.0f};  // local
-  Vec3 size{1.0f};    // local edge lengths
+  static void Describe(FieldBuilder<BoxCollider>& f);  // fields as scene files name them
+  Vec3 center{0.0f};                                   // local
+  Vec3 size{1.0f};                                     // local edge lengths
 
   ColliderShape shape() const override {
     ColliderShape s;

@@ -1,5 +1,7 @@
 #include "engine/physics/mesh_collider.h"
 
+#include "engine/core/type_registry.h"
+
 namespace engine {
 
 void MeshCollider::OnEnable() {
@@ -16,6 +18,12 @@ ColliderShape MeshCollider::shape() const {
     s.mesh = f->sharedMesh();
   }
   return s;
+}
+
+// --- fields ---
+
+void MeshCollider::Describe(FieldBuilder<MeshCollider>& f) {
+  f("sharedMesh", &MeshCollider::sharedMesh);
 }
 
 }  // namespace engine

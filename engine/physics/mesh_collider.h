@@ -3,15 +3,16 @@
 // faces), so a ray starting inside a closed mesh does not hit it.
 #pragma once
 
+#include "engine/assets/mesh.h"
+#include "engine/assets/mesh_filter.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_filter.h"
 
 namespace engine {
 
 class MeshCollider : public Collider {
  public:
-  Ref<Mesh> sharedMesh;  // none: the mesh of the object's MeshFilter
+  static void Describe(FieldBuilder<MeshCollider>& f);  // fields as scene files name them
+  Ref<Mesh> sharedMesh;                                 // none: the mesh of the object's MeshFilter
 
   ColliderShape shape() const override;
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ray.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/ray.h"
 
 namespace engine {
 

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/assets/mesh.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
-#include "engine/render/mesh.h"
 
 namespace engine {
 namespace {

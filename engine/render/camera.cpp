@@ -8,6 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -105,6 +106,15 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& worldPoint) const {
   const Vec3 v = WorldToViewportPoint(worldPoint);
   return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()),
           v.z};
+}
+
+// --- fields ---
+
+void Camera::Describe(FieldBuilder<Camera>& f) {
+  f("fieldOfView", &Camera::fieldOfView);
+  f("nearClipPlane", &Camera::nearClipPlane);
+  f("farClipPlane", &Camera::farClipPlane);
+  f("isMain", &Camera::isMain);
 }
 
 }  // namespace engine

@@ -11,13 +11,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
-#include "engine/physics/ray.h"
+#include "engine/core/ray.h"
 
 namespace engine {
 
 class Camera : public Behaviour {
  public:
-  float fieldOfView = 60.0f;   // vertical, degrees
+  static void Describe(FieldBuilder<Camera>& f);  // fields as scene files name them
+  float fieldOfView = 60.0f;                      // vertical, degrees
   float nearClipPlane = 0.3f;  // the hand switches it between 0.2 and 0.001 at run time
   float farClipPlane = 1000.0f;
   bool isMain = false;  // preferred by main()

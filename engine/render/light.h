@@ -25,6 +25,7 @@ struct EnumNames<LightType> {
 
 class Light : public Behaviour {
  public:
+  static void Describe(FieldBuilder<Light>& f);  // fields as scene files name them
   LightType type = LightType::Point;
   Color color = Color::White();
   float intensity = 1.0f;
@@ -35,6 +36,7 @@ class Light : public Behaviour {
 // counts; without one the renderer uses these defaults.
 class RenderSettings : public Behaviour {
  public:
+  static void Describe(FieldBuilder<RenderSettings>& f);  // fields as scene files name them
   Color ambientLight{0.25f, 0.25f, 0.28f, 1.0f};
   Color background{0.05f, 0.05f, 0.06f, 1.0f};
   bool fog = false;

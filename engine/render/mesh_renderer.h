@@ -3,14 +3,15 @@
 // meshes with the same look are drawn together (instanced) by the renderer.
 #pragma once
 
+#include "engine/assets/material.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/render/material.h"
 
 namespace engine {
 
 class MeshRenderer : public Behaviour {
  public:
+  static void Describe(FieldBuilder<MeshRenderer>& f);  // fields as scene files name them
   Ref<Material> material;        // optional; shared by every renderer that names it
   Color color = Color::White();  // used when there is no material
   bool unlit = false;            // drawn in its colour alone, without lighting (lamps, glow)

@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/assets/material.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/render/material.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_alpha.h"
 
@@ -76,6 +77,21 @@ void TweenAnimation::Restart() {
 
 void TweenAnimation::Kill() {
   tween_.Kill();
+}
+
+// --- fields ---
+
+void TweenAnimation::Describe(FieldBuilder<TweenAnimation>& f) {
+  f("animationType", &TweenAnimation::animationType);
+  f("endValue", &TweenAnimation::endValue);
+  f("endAlpha", &TweenAnimation::endAlpha);
+  f("duration", &TweenAnimation::duration);
+  f("delay", &TweenAnimation::delay);
+  f("ease", &TweenAnimation::ease);
+  f("loops", &TweenAnimation::loops);
+  f("loopType", &TweenAnimation::loopType);
+  f("autoPlay", &TweenAnimation::autoPlay);
+  f("autoKill", &TweenAnimation::autoKill);
 }
 
 }  // namespace engine

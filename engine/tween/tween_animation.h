@@ -38,6 +38,7 @@ struct EnumNames<TweenAnimationType> {
 
 class TweenAnimation : public Behaviour {
  public:
+  static void Describe(FieldBuilder<TweenAnimation>& f);  // fields as scene files name them
   TweenAnimationType animationType = TweenAnimationType::Move;
   Vec3 endValue{0.0f};
   float endAlpha = 0.0f;

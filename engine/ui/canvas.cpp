@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -163,6 +164,16 @@ void Canvas::Place() {
     scale = Vec3(d(scale.x, ps.x), d(scale.y, ps.y), d(scale.z, ps.z));
   }
   if (!ApproxEqual(t->localScale(), scale, 1e-6f)) t->SetLocalScale(scale);
+}
+
+// --- fields ---
+
+void Canvas::Describe(FieldBuilder<Canvas>& f) {
+  f("sortingOrder", &Canvas::sortingOrder);
+  f("uiScaleMode", &Canvas::uiScaleMode);
+  f("referenceResolution", &Canvas::referenceResolution);
+  f("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  f("constantScaleFactor", &Canvas::constantScaleFactor);
 }
 
 }  // namespace engine

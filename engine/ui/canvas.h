@@ -26,6 +26,7 @@ class RectTransform;
 
 class Canvas final : public Behaviour {
  public:
+  static void Describe(FieldBuilder<Canvas>& f);  // fields as scene files name them
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
   int sortingOrder = 0;

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas_group.h"
 
+#include "engine/core/type_registry.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -31,6 +33,15 @@ bool CanvasGroup::InteractableAt(const GameObject* go) {
   bool ok = true;
   ForEachGroup(go, [&ok](const CanvasGroup& g) { ok = ok && g.interactable; });
   return ok;
+}
+
+// --- fields ---
+
+void CanvasGroup::Describe(FieldBuilder<CanvasGroup>& f) {
+  f("alpha", &CanvasGroup::alpha);
+  f("interactable", &CanvasGroup::interactable);
+  f("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  f("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@ namespace engine {
 
 class CanvasGroup final : public Behaviour, public ICanvasRaycastFilter {
  public:
+  static void Describe(FieldBuilder<CanvasGroup>& f);  // fields as scene files name them
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -6,12 +6,13 @@
 
 #include <string>
 
-#include "engine/data/asset.h"
+#include "engine/core/asset.h"
 
 namespace engine {
 
 class Font final : public ScriptableObject {
  public:
+  static void Describe(FieldBuilder<Font>& f);  // fields as scene files name them
   std::string file;  // face name or font file; empty for the painter's default face
 };
 

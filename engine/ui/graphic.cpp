@@ -1,5 +1,6 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -61,6 +62,14 @@ bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const 
     ignoreParentGroups = ignoreParentGroups || groupIgnoresParents;
   }
   return true;
+}
+
+// --- fields ---
+
+void Graphic::Describe(FieldBuilder<Graphic>& f) {
+  f("color", &Graphic::color);
+  f("raycastTarget", &Graphic::raycastTarget);
+  f("material", &Graphic::material);
 }
 
 }  // namespace engine

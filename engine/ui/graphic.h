@@ -4,8 +4,8 @@
 // alpha of the canvas groups above it.
 #pragma once
 
+#include "engine/assets/material.h"
 #include "engine/core/game_object.h"
-#include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace engine {
@@ -15,6 +15,7 @@ class RectTransform;
 
 class Graphic : public Behaviour {
  public:
+  static void Describe(FieldBuilder<Graphic>& f);  // fields as scene files name them
   Color color = Color::White();
   bool raycastTarget = true;  // takes the pointer (even when fully transparent)
   Ref<Material> material;     // none: the renderer's default UI material

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/assets/texture.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/texture.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/graphic.h"
 

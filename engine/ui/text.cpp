@@ -1,5 +1,7 @@
 #include "engine/ui/text.h"
 
+#include "engine/core/type_registry.h"
+
 namespace engine {
 
 TextStyle Text::baseStyle() const {
@@ -21,6 +23,18 @@ std::vector<TextRun> Text::runs() const {
 
 std::string Text::plainText() const {
   return supportRichText ? StripRichText(text) : text;
+}
+
+// --- fields ---
+
+void Text::Describe(FieldBuilder<Text>& f) {
+  f("text", &Text::text);
+  f("font", &Text::font);
+  f("fontSize", &Text::fontSize);
+  f("fontStyle", &Text::fontStyle);
+  f("alignment", &Text::alignment);
+  f("supportRichText", &Text::supportRichText);
+  f("lineSpacing", &Text::lineSpacing);
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Text final : public Graphic {
  public:
+  static void Describe(FieldBuilder<Text>& f);  // fields as scene files name them
   std::string text;
   Ref<Font> font;  // none for the renderer's default face
   int fontSize = 14;

@@ -4,21 +4,20 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
+#include "engine/core/type_registry.h"
 #include "framework/registries/registry_map.h"
 #include "framework/timers/time_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
 
 // --- lifecycle ---
 
-void AudioMgr::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void AudioMgr::OnInstanceAwake() {
   engine::Object::DontDestroyOnLoad(gameObject());
   aisOn = GameData::SoundOn() == 0;
   misOn = GameData::MusicOn() == 0;
@@ -167,4 +166,14 @@ void AudioMgr::releaseAsset(const std::string& key, ClipMap& targetMap) {
 void AudioMgr::releaseAllAsset() {
   bgmMap.clear();
   audioMap.clear();
+}
+
+// --- fields ---
+
+void AudioMgr::Describe(engine::FieldBuilder<AudioMgr>& f) {
+  f("audioPlayer", &AudioMgr::audioPlayer);
+  f("musicPlayer", &AudioMgr::musicPlayer);
+  f("ClipList", &AudioMgr::ClipList);
+  f("aisOn", &AudioMgr::aisOn);
+  f("misOn", &AudioMgr::misOn);
 }

@@ -34,6 +34,7 @@
 
 class AudioMgr : public MonoSigleton<AudioMgr> {
  public:
+  static void Describe(engine::FieldBuilder<AudioMgr>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "AudioMgr";
   using ClipMap = std::map<std::string, engine::Ref<engine::AudioClip>>;
 
@@ -91,7 +92,7 @@ class AudioMgr : public MonoSigleton<AudioMgr> {
   static void releaseAllAsset();
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 
  private:

@@ -6,11 +6,7 @@
 //    public:
 //     static constexpr const char* kTypeName = "TimeManager";
 //    protected:
-//     void Awake() override {
-//       MonoSigleton::Awake();                     // always first
-//       if (gameObject()->destroyPending()) return;  // a duplicate: it is on its way out
-//       ...
-//     }
+//     void OnInstanceAwake() override { ... }  // the base's Awake calls it for the instance only
 //   };
 //
 // Rules the game relies on:
@@ -22,7 +18,7 @@
 //     end of the frame. Destroying it at once would free the component under the feet of
 //     whoever is adding it (AddComponent would hand back a dead pointer, a scene load would be
 //     walking freed objects). Until then its OnEnable/OnDisable still pair up, but nothing on it
-//     should count on running: the deriving Awake tests destroyPending() and stops.
+//     should count on running: the base's Awake stops before OnInstanceAwake.
 //   - One slot per T: two service types never share one.
 //
 // Why kTypeName: the object's name must be the plain class name ("TimeManager"), and C++ has
@@ -57,14 +53,20 @@ class MonoSigleton : public engine::Behaviour {
  protected:
   MonoSigleton() = default;
 
-  // Registers this component as the instance, or removes this duplicate's whole object.
+  // Registers this component as the instance, or removes this duplicate's whole object. Only
+  // the instance, and only while its object is not on its way out, goes on to OnInstanceAwake.
   void Awake() override {
     if (instance_.alive() && instance_.get() != static_cast<T*>(this)) {
       engine::Object::Destroy(gameObject());
       return;
     }
     instance_ = static_cast<T*>(this);
+    if (gameObject()->destroyPending()) return;
+    OnInstanceAwake();
   }
+
+  // The service's own Awake: never runs for a duplicate.
+  virtual void OnInstanceAwake() {}
 
  private:
   static inline engine::Ref<T> instance_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ engine::Routine SceneBundleRoutine(std::string address, std::function<void()> fu
 
 }  // namespace
 
-void AssetBundleMgr::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void AssetBundleMgr::OnInstanceAwake() {
   const char* env = std::getenv(kUrlVariable);
   if (env != nullptr && *env != '\0') {
     url = env;
@@ -53,4 +52,10 @@ engine::Routine AssetBundleMgr::LoadScene(const std::string& bundleName, int /*s
 
 void AssetBundleMgr::LogDownloadFailed(const engine::WebRequest& request) {
   engine::Log::Warning("下载失败" + request.error());
+}
+
+// --- fields ---
+
+void AssetBundleMgr::Describe(engine::FieldBuilder<AssetBundleMgr>& f) {
+  f("url", &AssetBundleMgr::url);
 }

@@ -30,6 +30,7 @@
 
 class AssetBundleMgr : public MonoSigleton<AssetBundleMgr> {
  public:
+  static void Describe(engine::FieldBuilder<AssetBundleMgr>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "AssetBundleMgr";
   static constexpr const char* kDefaultUrl = "http://127.0.0.1:8642/group2/test1/";
   static constexpr const char* kUrlVariable = "BURROW_BUNDLE_URL";
@@ -61,7 +62,7 @@ class AssetBundleMgr : public MonoSigleton<AssetBundleMgr> {
                             std::function<void()> fun) const;
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 
  private:
   static void LogDownloadFailed(const engine::WebRequest& request);

@@ -1,6 +1,6 @@
 #include "framework/registries/prefab_manager.h"
 
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "framework/registries/registry_map.h"
 
 void PrefabManager::loadPrefab(const std::string& name, const std::string& path,

@@ -1,7 +1,7 @@
 #include "framework/registries/sprite_manager.h"
 
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "framework/registries/registry_map.h"
 
 void SpriteManager::loadPrefab(const std::string& name, const std::string& path,

@@ -7,11 +7,12 @@
 
 class GameManager : public MonoSigleton<GameManager> {
  public:
+  static void Describe(engine::FieldBuilder<GameManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "GameManager";
 
   bool IsStart = false;  // authored per scene
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 };

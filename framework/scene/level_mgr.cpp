@@ -10,7 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "framework/registries/prefab_manager.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 // --- stopwatch ---
 
@@ -130,8 +130,11 @@ void LevelMgr::FinishLoad(bool ok) {
   }
   sw.Stop();
   if (queued_) {
+    // The overlay stays opaque and the waiting load starts now: no glimpse of the scene in
+    // between, no second fade-in.
     queued_ = false;
-    LoadScene(queued_lv_);
+    tmpLv = queued_lv_;
+    BeginLoad();
     return;
   }
   IsComplete = true;

@@ -3,13 +3,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
-void UiManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void UiManager::OnInstanceAwake() {
 }
 
 void UiManager::SetUiPos(engine::Transform* traget, engine::Transform* Ui, float offset) {
@@ -24,4 +23,12 @@ void UiManager::SetUiPos(engine::Transform* traget, engine::Transform* Ui, float
           rect, engine::Vec2{screen.x, screen.y}, camera, world)) {
     Ui->SetPosition(world + engine::Vec3{0.0f, 0.0f, offset});
   }
+}
+
+// --- fields ---
+
+void UiManager::Describe(engine::FieldBuilder<UiManager>& f) {
+  f("MainCanvas", &UiManager::MainCanvas);
+  f("mainPanel", &UiManager::mainPanel);
+  f("settingPanel", &UiManager::settingPanel);
 }

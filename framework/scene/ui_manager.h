@@ -16,6 +16,7 @@ class Transform;
 
 class UiManager : public MonoSigleton<UiManager> {
  public:
+  static void Describe(engine::FieldBuilder<UiManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "UiManager";
 
   engine::Ref<engine::Canvas> MainCanvas;
@@ -27,5 +28,5 @@ class UiManager : public MonoSigleton<UiManager> {
   void SetUiPos(engine::Transform* traget, engine::Transform* Ui, float offset);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 };

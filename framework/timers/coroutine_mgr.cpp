@@ -3,11 +3,10 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "framework/timers/delay_routines.h"
 
-void CoroutineMgr::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void CoroutineMgr::OnInstanceAwake() {
 }
 
 void CoroutineMgr::Init(engine::GameObject* go) {
@@ -47,4 +46,10 @@ void CoroutineMgr::DelayForEndOfFrameAction(std::function<void()> action) {
 
 engine::Routine CoroutineMgr::Timer(float Seconds, std::function<void()> callback) {
   return delay_routines::AfterSeconds(Seconds, std::move(callback));
+}
+
+// --- fields ---
+
+void CoroutineMgr::Describe(engine::FieldBuilder<CoroutineMgr>& f) {
+  f("mCorouineUnit", &CoroutineMgr::mCorouineUnit);
 }

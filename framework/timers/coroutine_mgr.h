@@ -26,6 +26,7 @@ class CoroutineUnit : public engine::Behaviour {};
 
 class CoroutineMgr : public MonoSigleton<CoroutineMgr> {
  public:
+  static void Describe(engine::FieldBuilder<CoroutineMgr>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "CoroutineMgr";
 
   engine::Ref<CoroutineUnit> mCorouineUnit;
@@ -46,5 +47,5 @@ class CoroutineMgr : public MonoSigleton<CoroutineMgr> {
   static engine::Routine Timer(float Seconds, std::function<void()> callback);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 };

@@ -5,12 +5,11 @@
 #include "engine/animation/particle_system.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/pool_manager.h"
 #include "framework/timers/time_manager.h"
 
-void EffectManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void EffectManager::OnInstanceAwake() {
 }
 
 void EffectManager::Start() {
@@ -47,4 +46,11 @@ void EffectManager::PlayEffect(const std::string& name, engine::Vec3 pos,
     if (engine::GameObject* go = copy.get()) PoolManager::PutNode(go);
     if (cb) cb();
   });
+}
+
+// --- fields ---
+
+void EffectManager::Describe(engine::FieldBuilder<EffectManager>& f) {
+  f("Effect", &EffectManager::Effect);
+  f("Circle", &EffectManager::Circle);
 }

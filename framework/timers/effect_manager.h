@@ -23,6 +23,7 @@
 
 class EffectManager : public MonoSigleton<EffectManager> {
  public:
+  static void Describe(engine::FieldBuilder<EffectManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "EffectManager";
   static constexpr int kEffectCount = 10;
   static constexpr int kCircleCount = 1;
@@ -33,6 +34,6 @@ class EffectManager : public MonoSigleton<EffectManager> {
   void PlayEffect(const std::string& name, engine::Vec3 pos, std::function<void()> cb = {});
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 };

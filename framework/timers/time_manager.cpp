@@ -24,9 +24,7 @@ struct Countdown {
 
 }  // namespace
 
-void TimeManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void TimeManager::OnInstanceAwake() {
 }
 
 void TimeManager::DelayCallBack(float time, std::function<void()> action) {

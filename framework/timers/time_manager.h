@@ -48,5 +48,5 @@ class TimeManager : public MonoSigleton<TimeManager> {
   void Timer(engine::Text* timeTxt, int totalTime, std::function<void()> action);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
@@ -27,9 +28,7 @@ void SetAlpha(engine::Graphic* g, float alpha) {
 
 }  // namespace
 
-void TipManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void TipManager::OnInstanceAwake() {
   engine::Object::DontDestroyOnLoad(gameObject());
   if (gameObject()->GetComponentInParent<engine::Canvas>() == nullptr) {
     engine::RectTransform::Ensure(gameObject());
@@ -100,12 +99,20 @@ void TipManager::MakeToast(const std::string& str) {
   engine::AndroidJavaClass player(hostPlayerClass);
   engine::AndroidJavaObject activity =
       player.GetStatic<engine::AndroidJavaObject>("currentActivity");
-  engine::AndroidJavaClass toastClass("android.widget.Toast");
-  // On the device these steps belong in a runnable handed to the activity's "runOnUiThread"
-  // (a toast must be made on the Android interface thread). The bridge has no runnable
-  // argument yet, so they go straight through it; a JNI host has to post them itself.
-  const std::int32_t length = toastClass.GetStatic<std::int32_t>("LENGTH_LONG");
-  engine::AndroidJavaObject toast =
-      toastClass.CallStatic<engine::AndroidJavaObject>("makeText", activity, str, length);
-  toast.Call("show");
+  // A toast must be made on the Android interface thread: the steps go to the activity's
+  // "runOnUiThread" as a runnable, which runs there (at once on the desktop's one thread).
+  activity.Call("runOnUiThread", engine::AndroidJavaRunnable([activity, str] {
+                  engine::AndroidJavaClass toastClass("android.widget.Toast");
+                  const std::int32_t length = toastClass.GetStatic<std::int32_t>("LENGTH_LONG");
+                  engine::AndroidJavaObject toast =
+                      toastClass.CallStatic<engine::AndroidJavaObject>("makeText", activity, str,
+                                                                       length);
+                  toast.Call("show");
+                }));
+}
+
+// --- fields ---
+
+void TipManager::Describe(engine::FieldBuilder<TipManager>& f) {
+  f("hostPlayerClass", &TipManager::hostPlayerClass);
 }

@@ -30,6 +30,7 @@
 
 class TipManager : public MonoSigleton<TipManager> {
  public:
+  static void Describe(engine::FieldBuilder<TipManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "TipManager";
   static constexpr const char* kTipsTemplate = "Tips";
   static constexpr float kStartY = 130.0f;
@@ -55,7 +56,7 @@ class TipManager : public MonoSigleton<TipManager> {
   bool canShow() const { return isCanShow; }
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
 
  private:
   bool isCanShow = true;

@@ -12,39 +12,33 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/text.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/core/pool_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/need.h"
 #include "game/player/h_player.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 #include "platform/language/language_manager.h"
 #include "tools/motion/my_tools.h"
 
 namespace {
 
-// A scene reference the operation cannot do without: none logs which one is missing.
-template <class T>
-T* Need(const engine::Ref<T>& ref, const char* what) {
-  T* p = ref.get();
-  if (p == nullptr) engine::Log::Error(std::string("HollowGame: ") + what + " is not set");
-  return p;
-}
+constexpr Needs Need{"HollowGame"};
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // lifecycle and scene start
 // ---------------------------------------------------------------------------------------------
-void HollowGame::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void HollowGame::OnInstanceAwake() {
 }
 
 // Start runs on the scene's first frame, once every object of the scene exists.
@@ -282,4 +276,24 @@ void HollowGame::PlaneReset() {
   if (engine::GameObject* plane = Need(Plane, "Plane")) {
     plane->transform()->SetPosition(kPlaneRestPosition);
   }
+}
+
+// --- fields ---
+
+void HollowGame::Describe(engine::FieldBuilder<HollowGame>& f) {
+  f("ui", &HollowGame::ui);
+  f("player", &HollowGame::player);
+  f("farmer", &HollowGame::farmer);
+  f("mound", &HollowGame::mound);
+  f("block", &HollowGame::block);
+  f("Plane", &HollowGame::Plane);
+  f("ItemList", &HollowGame::ItemList);
+  f("PlacePosList", &HollowGame::PlacePosList);
+  f("ItemPar", &HollowGame::ItemPar);
+  f("BlockPar", &HollowGame::BlockPar);
+  f("ColletList", &HollowGame::ColletList);
+  f("doorAni", &HollowGame::doorAni);
+  f("MaxCount", &HollowGame::MaxCount);
+  f("moundScale", &HollowGame::moundScale);
+  f("totalPrice", &HollowGame::totalPrice);
 }

@@ -34,6 +34,7 @@ class Farmer;
 
 class HollowGame : public MonoSigleton<HollowGame> {
  public:
+  static void Describe(engine::FieldBuilder<HollowGame>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "HollowGame";
 
   // --- fields ---
@@ -106,7 +107,7 @@ class HollowGame : public MonoSigleton<HollowGame> {
   bool InDigSite(const engine::Vec3& point) const;
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 
  private:

@@ -10,13 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
 #include "tools/motion/motion_tool.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -54,6 +55,7 @@ void Farmer::MoveTo(std::function<void()> cb) {
   engine::Transform* way = Path(1, "MoveTo");
   engine::Transform* door = Path(2, "MoveTo");
   if (post == nullptr || way == nullptr || door == nullptr) return;
+  trade_ = Trade::None;  // he leaves his post: no sale until the next passed check
   engine::Transform* self = transform();
   StopWalking(self);
   self->SetEulerAngles(kFaceIn);
@@ -77,6 +79,7 @@ void Farmer::MoveBack(std::function<void()> cb) {
   engine::Transform* way = Path(1, "MoveBack");
   engine::Transform* door = Path(2, "MoveBack");
   if (post == nullptr || way == nullptr || door == nullptr) return;
+  trade_ = Trade::None;  // he leaves the door: the visit's selling is over
   engine::Transform* self = transform();
   StopWalking(self);
   self->SetPosition(door->position());
@@ -105,6 +108,7 @@ void Farmer::ToKillPlayer(std::function<void()> cb) {
     engine::Log::Error("Farmer: ToKillPlayer finds no player");
     return;
   }
+  trade_ = Trade::None;
   engine::Transform* self = transform();
   StopWalking(self);
   SetRun(true);
@@ -128,6 +132,12 @@ void Farmer::ToKillPlayer(std::function<void()> cb) {
 // ---------------------------------------------------------------------------------------------
 // sale
 // ---------------------------------------------------------------------------------------------
+bool Farmer::MakeSale() {
+  if (trade_ != Trade::Buying) return false;
+  trade_ = Trade::Sold;
+  return true;
+}
+
 void Farmer::GiveRolls() {
   const engine::Ref<Farmer> me(this);
   HollowGame::Instance()->SellItems([me] {
@@ -158,4 +168,13 @@ void Farmer::OnEnable() {
 void Farmer::OnDisable() {
   Messenger::RemoveListener("MoveTo", CallBackDelegate::Bind(this, &Farmer::MoveTo));
   Messenger::RemoveListener("MoveBack", CallBackDelegate::Bind(this, &Farmer::MoveBack));
+}
+
+// --- fields ---
+
+void Farmer::Describe(engine::FieldBuilder<Farmer>& f) {
+  f("ani", &Farmer::ani);
+  f("paper", &Farmer::paper);
+  f("target", &Farmer::target);
+  f("Paths", &Farmer::Paths);
 }

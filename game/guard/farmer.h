@@ -14,6 +14,8 @@
 //     followed.
 //   - A new order ends the walk in progress at once (its completion never runs), so a stale
 //     completion can never carry an old visit on.
+//   - He buys only during a visit: from an arrival check the player passed (WaitForSale) until
+//     that visit's one sale (MakeSale), standing at the door. Any walk or strike ends it.
 //   - Missing scene references are content faults, logged as errors, never a crash: without a
 //     route point a walk does nothing (its completion never runs); without `ani` he walks
 //     unanimated; without `paper` the bag is still taken.
@@ -34,6 +36,7 @@ class Transform;
 
 class Farmer : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Farmer>& f);  // fields as scene files name them
   // --- fields ---
   engine::Ref<engine::Animator> ani;                  // bool "run", trigger "atk"
   engine::Ref<engine::GameObject> paper;              // the roll left after a sale ("卷纸")
@@ -64,12 +67,26 @@ class Farmer : public engine::Behaviour {
   // Takes the bag (every object flies to `target`), empties the HUD's count and shows `paper`.
   void GiveRolls();
 
+  // --- the sale of a visit ---
+  // The arrival check passed: he waits at the door, ready to buy once.
+  void WaitForSale() { trade_ = Trade::Buying; }
+  // Closes the visit's sale; false (and nothing changes) when he is not buying.
+  bool MakeSale();
+  // Waiting at the door after a passed check, before or after the sale.
+  bool atDoor() const { return trade_ != Trade::None; }
+  // Waiting at the door and the visit's sale not made yet.
+  bool buying() const { return trade_ == Trade::Buying; }
+
  protected:
   // --- lifecycle: "MoveTo" / "MoveBack" on the bus while enabled ---
   void OnEnable() override;
   void OnDisable() override;
 
  private:
+  enum class Trade { None, Buying, Sold };
+
   engine::Transform* Path(std::size_t index, const char* order) const;
   void SetRun(bool run) const;
+
+  Trade trade_ = Trade::None;
 };

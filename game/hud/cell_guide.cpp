@@ -5,13 +5,14 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
 #include "platform/language/language_manager.h"
 #include "ui/panels/guide_panel.h"
 
@@ -102,4 +103,13 @@ void CellGuide::Finish() {
   // (it lives on the panel's object): nothing of it may be touched afterwards.
   engine::GameObject* target = window.get();
   Messenger::Broadcast<engine::GameObject*>("UseGuide", target);
+}
+
+// --- fields ---
+
+void CellGuide::Describe(engine::FieldBuilder<CellGuide>& f) {
+  f("guide", &CellGuide::guide);
+  f("window", &CellGuide::window);
+  f("callWindow", &CellGuide::callWindow);
+  f("skip", &CellGuide::skip);
 }

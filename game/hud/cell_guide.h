@@ -30,6 +30,7 @@ class CellGuide : public engine::Behaviour {
   static constexpr int kSteps = 6;
   static constexpr float kLastStepSeconds = 8.0f;
   static constexpr int kDoneStep = 1;  // the stored guide step once the guide is over
+  static void Describe(engine::FieldBuilder<CellGuide>& f);  // fields as scene files name them
   // The tips, keyed by their Chinese texts (the language table has the English rows).
   static constexpr std::array<const char*, kSteps> kTips{
       "卷起地毯：看着地毯按 I。",

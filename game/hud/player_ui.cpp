@@ -17,6 +17,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -24,13 +25,15 @@
 #include "framework/core/messenger.h"
 #include "framework/timers/time_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
+#include "game/need.h"
 #include "game/player/death_notice.h"
 #include "game/player/h_player.h"
+#include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 #include "platform/language/language_manager.h"
 #include "platform/sdk/sdk_manager.h"
 
@@ -39,15 +42,7 @@
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// A missing scene reference is a content fault: say which one, and let the caller skip it.
-template <class T>
-T* Need(const engine::Ref<T>& ref, std::string_view what) {
-  if (!ref) {
-    engine::Log::Error(std::string("PlayerUi: ") + std::string(what) + " is not set");
-    return nullptr;
-  }
-  return ref.get();
-}
+constexpr Needs Need{"PlayerUi"};
 
 void SetShown(const engine::Ref<engine::Button>& button, std::string_view what, bool shown) {
   if (engine::Button* b = Need(button, what)) b->gameObject()->SetActive(shown);
@@ -94,14 +89,10 @@ void PlayerUi::Start() {
   if (!bound_) {
     bound_ = true;
     // The buttons may outlive the HUD (they are content of their own): bind through a handle.
-    const engine::Ref<PlayerUi> self(this);
-    const auto bind = [&self](const engine::Ref<engine::Button>& button, std::string_view what,
-                              void (PlayerUi::*handler)()) {
-      if (engine::Button* b = Need(button, what)) {
-        b->onClick.AddListener([self, handler] {
-          if (PlayerUi* ui = self.get()) (ui->*handler)();
-        });
-      }
+    const auto bind = [this](const engine::Ref<engine::Button>& button, std::string_view what,
+                             void (PlayerUi::*handler)()) {
+      if (engine::Button* b = Need(button, what))
+        b->onClick.AddListener(engine::WhileAlive(this, handler));
     };
     bind(Call, "Call", &PlayerUi::OnCall);
     bind(BagUp, "BagUp", &PlayerUi::OnBagUp);
@@ -112,8 +103,8 @@ void PlayerUi::Start() {
   }
   HideActionButtons();
   RefreshPower();
-  if (engine::Text* rolls = Need(rollNum, "rollNum"))
-    rolls->text = std::to_string(GameData::Roll());
+  shownRolls_ = -1;
+  RefreshRolls();
   RefreshBag();
   // Invokes belong to this component: they end when it is destroyed.
   InvokeRepeating(
@@ -133,6 +124,13 @@ void PlayerUi::Update() {
   };
   if (engine::Input::GetKeyDown(engine::KeyCode::C) && pressable(Call)) OnCall();
   if (engine::Input::GetKeyDown(engine::KeyCode::B) && pressable(BagUp)) OnBagUp();
+}
+
+// Every writer of the rolls (the sale, the shop's purchase, the paper-roll step) goes through the
+// save store; reading it back here once a frame (a lookup in its in-memory mirror) covers them all,
+// including any added later, without each one having to remember the HUD.
+void PlayerUi::LateUpdate() {
+  RefreshRolls();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +257,11 @@ void PlayerUi::GuardArrived() {
   const bool pileHidden = pile == nullptr || !pile->activeSelf();
   const bool inCell = p != nullptr && p->transform()->position().z <= kSafeMaxZ;
   const bool rugFlat = p != nullptr && p->isFlip;
-  if (pileHidden && inCell && rugFlat) return;  // he waits at the door for the sale
+  if (pileHidden && inCell && rugFlat) {
+    // He waits at the door for the sale, with no time limit.
+    if (Farmer* guard = game->farmer.get()) guard->WaitForSale();
+    return;
+  }
   if (p != nullptr) {
     p->deathReason = !pileHidden ? death_notice::kPileSeen
                      : !rugFlat  ? death_notice::kRugRolled
@@ -308,8 +310,35 @@ void PlayerUi::RefreshBag() {
   text->text = std::to_string(items) + "/" + std::to_string(GameData::BagMaxNum());
 }
 
+void PlayerUi::RefreshRolls() {
+  const std::int32_t rolls = GameData::Roll();
+  if (rolls == shownRolls_) return;
+  shownRolls_ = rolls;  // a missing widget is reported once per change, not every frame
+  engine::Text* text = Need(rollNum, "rollNum");
+  if (text == nullptr) return;
+  text->text = std::to_string(rolls);
+}
+
 void PlayerUi::HideActionButtons() {
   SetShown(Interaction, "Interaction", false);
   SetShown(Hollow, "Hollow", false);
   SetShown(Throw, "Throw", false);
+}
+
+// --- fields ---
+
+void PlayerUi::Describe(engine::FieldBuilder<PlayerUi>& f) {
+  f("timer", &PlayerUi::timer);
+  f("bagNum", &PlayerUi::bagNum);
+  f("rollNum", &PlayerUi::rollNum);
+  f("powerTxt", &PlayerUi::powerTxt);
+  f("power", &PlayerUi::power);
+  f("Call", &PlayerUi::Call);
+  f("BagUp", &PlayerUi::BagUp);
+  f("Interaction", &PlayerUi::Interaction);
+  f("Throw", &PlayerUi::Throw);
+  f("Hollow", &PlayerUi::Hollow);
+  f("ShopBtn", &PlayerUi::ShopBtn);
+  f("sellPanel", &PlayerUi::sellPanel);
+  f("shopPanel", &PlayerUi::shopPanel);
 }

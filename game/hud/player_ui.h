@@ -12,11 +12,13 @@
 //     nothing at all, not even the button sound.
 //   - `Call` goes non-interactable on a successful call; the player sets it back when the guard
 //     has left (or never, once the guard has struck).
+//   - `rollNum` shows GameData::Roll() after every write of it, read back once a frame.
 //   - The bag grows by one per earned rewarded video, up to 10; at 10 `BagUp` hides.
 //   - Missing scene references are content faults: the step that needs one logs an error and
 //     skips that widget, it never crashes the cell.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +36,7 @@ class ShopPanel;
 
 class PlayerUi : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<PlayerUi>& f);  // fields as scene files name them
   // --- fields ---
   engine::Ref<engine::Text> timer;          // countdown; its parent is the box shown while it runs
   engine::Ref<engine::Text> bagNum;         // "items/capacity", e.g. "3/5"
@@ -95,13 +98,18 @@ class PlayerUi : public engine::Behaviour {
   void OnDisable() override;
   void Start() override;
   void Update() override;
+  // `rollNum` follows the stored rolls: whatever wrote them this frame (a sale, a purchase, a
+  // script), the frame is drawn with the count the save holds.
+  void LateUpdate() override;
 
  private:
   // --- private steps ---
   void RefreshPower();
   void RefreshBag();
+  void RefreshRolls();
   void HideActionButtons();
 
   bool isHollow = false;
   bool bound_ = false;
+  std::int32_t shownRolls_ = -1;  // the count `rollNum` shows; -1 before the first refresh
 };

@@ -10,6 +10,7 @@
 #include "engine/animation/animator.h"
 #include "engine/character/first_person_controller.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
@@ -22,15 +23,16 @@
 #include "framework/scene/level_mgr.h"
 #include "framework/timers/time_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/need.h"
 #include "game/player/death_notice.h"
 #include "game/player/hand.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 #include "platform/language/language_manager.h"
 #include "tools/motion/motion_tool.h"
 
@@ -55,16 +57,7 @@ void Sound(const char* name) {
   AudioMgr::Instance()->Play(name);
 }
 
-// A reference the scene should have set. Missing content is logged and the order dropped, never
-// a crash in the middle of a bus broadcast.
-template <class T>
-T* Need(const engine::Ref<T>& ref, std::string_view what) {
-  if (!ref) {
-    engine::Log::Warning(std::string("H_Player: ") + std::string(what) + " is not set");
-    return nullptr;
-  }
-  return ref.get();
-}
+constexpr Needs Need{"H_Player", engine::LogLevel::Warning};
 
 bool IsPickable(std::string_view name) {
   return name == "扳手" || name == "胡萝卜" || name == "打火机" || name == "酒瓶" ||
@@ -76,10 +69,7 @@ bool IsPickable(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // lifecycle and focus
 // ---------------------------------------------------------------------------------------------
-void H_Player::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
-}
+void H_Player::OnInstanceAwake() {}
 
 void H_Player::OnEnable() {
   Messenger::AddListener("DoAction", CallBackDelegate::Bind(this, &H_Player::DoAction));
@@ -139,14 +129,20 @@ void H_Player::PickUp(engine::GameObject* go) {
   HollowGame::Instance()->CollectItem(go);
 }
 
+// Selling belongs to a visit: the guard deals only while he waits at the door after a passed
+// arrival check, and only until that visit's sale. At his post, on his walks, or met outside the
+// cell at any other time he does nothing.
 void H_Player::TalkToGuard() {
   HollowGame* game = HollowGame::Instance();
+  Farmer* guard = game->farmer.get();
+  if (guard == nullptr || !guard->atDoor()) return;
   engine::Transform* bag = Need(game->ColletList, "HollowGame.ColletList");
   if (bag == nullptr) return;
   if (bag->childCount() == 0) {
     Tip("当前没有可以出售的物品!");
     return;
   }
+  if (!guard->buying()) return;  // this visit's sale is made
   PlayerUi* ui = Need(game->ui, "HollowGame.ui");
   if (ui == nullptr) return;
   if (SellPanel* panel = Need(ui->sellPanel, "PlayerUi.sellPanel")) {
@@ -225,7 +221,7 @@ void H_Player::PaperRollStep(engine::GameObject* roll) {
   PlayerUi* ui = Need(game->ui, "HollowGame.ui");
   Farmer* farmer = Need(game->farmer, "HollowGame.farmer");
   if (ui == nullptr || farmer == nullptr) return;
-  // The sale has already added the rolls; the HUD shows them only now.
+  // The HUD follows every write of the rolls itself; this rewrite only keeps the step whole.
   if (engine::Text* text = Need(ui->rollNum, "PlayerUi.rollNum")) {
     text->text = std::to_string(GameData::Roll());
   }
@@ -240,25 +236,32 @@ void H_Player::PaperRollStep(engine::GameObject* roll) {
   });
 }
 
+bool H_Player::CatchIfOutside(Farmer* guard) {
+  if (transform()->position().z <= kCellEdgeZ) return false;
+  // Caught outside the cell: frozen while the guard runs at him.
+  if (firstPer) firstPer->MoveSpeed = 0.0f;
+  deathReason = death_notice::kOutside;
+  const engine::Ref<H_Player> self(this);
+  guard->ToKillPlayer([self] {
+    if (self && self->firstPer) self->firstPer->MoveSpeed = kMoveSpeed;
+  });
+  return true;
+}
+
 void H_Player::AfterCountdown() {
   HollowGame* game = HollowGame::Instance();
   Farmer* farmer = Need(game->farmer, "HollowGame.farmer");
   if (farmer == nullptr) return;
-  if (transform()->position().z > kCellEdgeZ) {
-    // Caught outside the cell: frozen while the guard runs at him.
-    if (firstPer) firstPer->MoveSpeed = 0.0f;
-    deathReason = death_notice::kOutside;
-    const engine::Ref<H_Player> self(this);
-    farmer->ToKillPlayer([self] {
-      if (self && self->firstPer) self->firstPer->MoveSpeed = kMoveSpeed;
-    });
-    return;
-  }
-  farmer->MoveTo([] {
+  if (CatchIfOutside(farmer)) return;
+  const engine::Ref<H_Player> self(this);
+  farmer->MoveTo([self] {
     HollowGame* g = HollowGame::Instance();
     g->OpenDoor(false);
     Farmer* guard = Need(g->farmer, "HollowGame.farmer");
     if (guard == nullptr) return;
+    // A player who slipped out while the door stood open (or was pushed out of the doorway by
+    // the guard's walk) would be shut out for good: he is caught as at the countdown's end.
+    if (self && self->CatchIfOutside(guard)) return;
     guard->MoveBack([] {
       // The visit is over: the guard may be called again.
       PlayerUi* hud = Need(HollowGame::Instance()->ui, "HollowGame.ui");
@@ -320,4 +323,16 @@ void H_Player::PlayerDie() {
   if (!deathReason.empty()) death_notice::Show(deathReason);
   MotionTool::RotateZ(transform(), kDeathRollZ, kDeathTurnTime,
                       [] { LevelMgr::LoadLv(kCellLevel); });
+}
+
+// --- fields ---
+
+void H_Player::Describe(engine::FieldBuilder<H_Player>& f) {
+  f("itemNum", &H_Player::itemNum);
+  f("curPower", &H_Player::curPower);
+  f("curHovelId", &H_Player::curHovelId);
+  f("curGo", &H_Player::curGo);
+  f("hand", &H_Player::hand);
+  f("isFlip", &H_Player::isFlip);
+  f("firstPer", &H_Player::firstPer);
 }

@@ -23,11 +23,13 @@
 namespace engine {
 class FirstPersonController;
 }
+class Farmer;
 class Hand;
 class Stone;
 
 class H_Player : public MonoSigleton<H_Player> {
  public:
+  static void Describe(engine::FieldBuilder<H_Player>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "H_Player";
 
   // --- fields ---
@@ -55,7 +57,7 @@ class H_Player : public MonoSigleton<H_Player> {
 
  protected:
   // --- lifecycle ---
-  void Awake() override;
+  void OnInstanceAwake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
@@ -71,5 +73,7 @@ class H_Player : public MonoSigleton<H_Player> {
   void RugToggle(engine::GameObject* rug);
   void PaperRollStep(engine::GameObject* roll);
   void AfterCountdown();
+  // Beyond Z 4 (outside the cell): frozen, and the guard runs at him. True when caught.
+  bool CatchIfOutside(Farmer* guard);
   void StrokeLands(const engine::Ref<engine::GameObject>& block, const engine::Ref<Stone>& stone);
 };

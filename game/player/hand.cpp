@@ -6,12 +6,13 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/dig/hollow_game.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 
 namespace {
 
@@ -95,4 +96,16 @@ void Hand::SetPose(const engine::Ref<engine::Transform>& pose) {
   // Local position but world angles, as the poses were authored.
   transform()->SetLocalPosition(pose->localPosition());
   transform()->SetEulerAngles(pose->eulerAngles());
+}
+
+// --- fields ---
+
+void Hand::Describe(engine::FieldBuilder<Hand>& f) {
+  f("skin", &Hand::skin);
+  f("Mound", &Hand::Mound);
+  f("handAni", &Hand::handAni);
+  f("camRig", &Hand::camRig);
+  f("hollowPos", &Hand::hollowPos);
+  f("takePos", &Hand::takePos);
+  f("shovels", &Hand::shovels);
 }

@@ -20,6 +20,7 @@ class Camera;
 
 class Hand : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Hand>& f);  // fields as scene files name them
   // The bare hand's model. The engine has no skinned mesh renderer, so the model is an object of
   // its own and hiding it means deactivating it.
   engine::Ref<engine::GameObject> skin;

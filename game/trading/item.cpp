@@ -3,15 +3,16 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/core/messenger.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/game_data.h"
-#include "game/data/item_config.h"
 #include "game/trading/shop_panel.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 #include "platform/language/language_manager.h"
 
 namespace {
@@ -33,16 +34,11 @@ bool Item::IsOwned(std::int32_t shovelId) {
 void Item::Awake() {
   if (bound_) return;
   bound_ = true;
-  engine::Ref<Item> self = this;
   if (bugBtn.alive()) {
-    bugBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnBuy();
-    });
+    bugBtn->onClick.AddListener(engine::WhileAlive(this, &Item::OnBuy));
   }
   if (changeBtn.alive()) {
-    changeBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnChange();
-    });
+    changeBtn->onClick.AddListener(engine::WhileAlive(this, &Item::OnChange));
   }
 }
 
@@ -127,4 +123,15 @@ void Item::HideShop() {
   } else {
     engine::Log::Warning("Item: shovel " + std::to_string(id) + " sits in no shop to hide");
   }
+}
+
+// --- fields ---
+
+void Item::Describe(engine::FieldBuilder<Item>& f) {
+  f("id", &Item::id);
+  f("priceTxt", &Item::priceTxt);
+  f("strokesTxt", &Item::strokesTxt);
+  f("bugBtn", &Item::bugBtn);
+  f("changeBtn", &Item::changeBtn);
+  f("price", &Item::price);
 }

@@ -19,6 +19,7 @@ class Text;
 
 class Item : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Item>& f);    // fields as scene files name them
   static constexpr const char* kOwnedKeyPrefix = "Itme";  // the save format's spelling
   static constexpr const char* kTooFewRollsTip = "当前卷纸数量不足!";
   static constexpr const char* kStrokesWord = "每块挖掘次数";  // strokes per block

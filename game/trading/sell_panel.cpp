@@ -9,15 +9,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/timers/time_manager.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/player/h_player.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/language/language_manager.h"
 
@@ -70,21 +71,14 @@ void SellPanel::Bind() {
   if (bound_) return;
   bound_ = true;
   // The widgets may outlive the panel (they are set in the scene): hold it weakly.
-  engine::Ref<SellPanel> self = this;
   if (SellBtn.alive()) {
-    SellBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnSell();
-    });
+    SellBtn->onClick.AddListener(engine::WhileAlive(this, &SellPanel::OnSell));
   }
   if (CloseBtn.alive()) {
-    CloseBtn->onClick.AddListener([self] {
-      if (self.alive()) self->OnClose();
-    });
+    CloseBtn->onClick.AddListener(engine::WhileAlive(this, &SellPanel::OnClose));
   }
   if (AdjustPrice.alive()) {
-    AdjustPrice->onValueChanged.AddListener([self](float v) {
-      if (self.alive()) self->OnPriceChanged(v);
-    });
+    AdjustPrice->onValueChanged.AddListener(engine::WhileAlive(this, &SellPanel::OnPriceChanged));
   }
 }
 
@@ -134,6 +128,9 @@ void SellPanel::OnSell() {
       player != nullptr && player->itemNum <= 0) {
     return;
   }
+  // Only the guard waiting at the door buys, once a visit: no payment at any other time.
+  Farmer* guard = HollowGame::Instance()->farmer.get();
+  if (guard == nullptr || !guard->MakeSale()) return;
   dealPending_ = true;
 
   const int n = drawDeal ? drawDeal() : engine::Random::Range(1, 100);
@@ -142,10 +139,8 @@ void SellPanel::OnSell() {
   SetText(priceTxt, LanguageManager::Shown(success ? kSuccessText : kFailureText));
   GameData::SetRoll(AddRolls(GameData::Roll(), static_cast<std::int64_t>(std::floor(paid))));
 
-  engine::Ref<SellPanel> self = this;
-  TimeManager::Instance()->DelayAction(kResultSeconds, [self] {
-    if (self.alive()) self->HandOver();
-  });
+  TimeManager::Instance()->DelayAction(kResultSeconds,
+                                       engine::WhileAlive(this, &SellPanel::HandOver));
 }
 
 void SellPanel::HandOver() {
@@ -162,4 +157,20 @@ void SellPanel::HandOver() {
 void SellPanel::OnClose() {
   AudioMgr::Instance()->Play("btn");
   HidePanel(kHideSeconds, {});
+}
+
+// --- fields ---
+
+void SellPanel::Describe(engine::FieldBuilder<SellPanel>& f) {
+  f("SellBtn", &SellPanel::SellBtn);
+  f("CloseBtn", &SellPanel::CloseBtn);
+  f("minTxt", &SellPanel::minTxt);
+  f("maxTxt", &SellPanel::maxTxt);
+  f("priceTxt", &SellPanel::priceTxt);
+  f("rateTxt", &SellPanel::rateTxt);
+  f("AdjustPrice", &SellPanel::AdjustPrice);
+  f("minPrice", &SellPanel::minPrice);
+  f("curPrice", &SellPanel::curPrice);
+  f("maxPrice", &SellPanel::maxPrice);
+  f("curRate", &SellPanel::curRate);
 }

@@ -4,7 +4,8 @@
 //
 // One deal per visit: from the press of SellBtn until the guard has been handed the bag
 // (1.5 s later, with the panel hiding), further presses do nothing, also on a panel closed and
-// opened again in between, so one bag is never paid twice.
+// opened again in between, so one bag is never paid twice. And only the guard's own sale of a
+// visit pays (Farmer::MakeSale): not before his passed arrival check, not after that sale.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class Text;
 
 class SellPanel : public BasePanel {
  public:
+  static void Describe(engine::FieldBuilder<SellPanel>& f);  // fields as scene files name them
   static constexpr float kBasePrice = 120.0f;
   static constexpr float kFailedDealShare = 0.8f;
   static constexpr float kResultSeconds = 1.5f;  // the result shows this long before the hide

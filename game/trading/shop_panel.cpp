@@ -1,5 +1,6 @@
 #include "game/trading/shop_panel.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_mgr.h"
 #include "platform/ads/ad_manager.h"
@@ -7,10 +8,7 @@
 void ShopPanel::Awake() {
   if (bound_ || !CloseBtn.alive()) return;
   bound_ = true;
-  engine::Ref<ShopPanel> self = this;
-  CloseBtn->onClick.AddListener([self] {
-    if (self.alive()) self->OnClose();
-  });
+  CloseBtn->onClick.AddListener(engine::WhileAlive(this, &ShopPanel::OnClose));
 }
 
 void ShopPanel::Start() {
@@ -20,4 +18,10 @@ void ShopPanel::Start() {
 void ShopPanel::OnClose() {
   AudioMgr::Instance()->Play("btn");
   HidePanel(kHideSeconds, {});
+}
+
+// --- fields ---
+
+void ShopPanel::Describe(engine::FieldBuilder<ShopPanel>& f) {
+  f("CloseBtn", &ShopPanel::CloseBtn);
 }

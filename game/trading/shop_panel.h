@@ -11,6 +11,7 @@ class Button;
 
 class ShopPanel : public BasePanel {
  public:
+  static void Describe(engine::FieldBuilder<ShopPanel>& f);  // fields as scene files name them
   static constexpr float kHideSeconds = 0.1f;
 
   engine::Ref<engine::Button> CloseBtn;

@@ -5,10 +5,11 @@
 
 #include "engine/animation/particle_system.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/callback.h"
 #include "framework/core/messenger.h"
-#include "game/data/item_config.h"
 #include "game/player/h_player.h"
+#include "game_data/item_config.h"
 
 void Stone::OnEnable() {
   Messenger::AddListener("UpdateStoneCount",
@@ -41,4 +42,11 @@ void Stone::ShowEffect() {
   if (ps == nullptr) return;
   ps->gameObject()->SetActive(true);
   ps->Play();
+}
+
+// --- fields ---
+
+void Stone::Describe(engine::FieldBuilder<Stone>& f) {
+  f("count", &Stone::count);
+  f("effect", &Stone::effect);
 }

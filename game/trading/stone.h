@@ -15,6 +15,7 @@ class ParticleSystem;
 
 class Stone : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Stone>& f);  // fields as scene files name them
   static constexpr std::int32_t kStartCount = 5;
 
   std::int32_t count = kStartCount;            // strokes still needed to break this block

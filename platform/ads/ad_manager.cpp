@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {
@@ -441,4 +442,19 @@ void ADManager::Tick(double dt) {
       cb();
     }
   }
+}
+
+// --- fields ---
+
+void ADManager::Describe(engine::FieldBuilder<ADManager>& f) {
+  f("calssl", &ADManager::calssl);
+  f("Locale_area", &ADManager::Locale_area);
+  f("hasMore", &ADManager::hasMore);
+  f("isApplication", &ADManager::isApplication);
+  f("actionType_open", &ADManager::actionType_open);
+  f("hasInsert_Seconds", &ADManager::hasInsert_Seconds);
+  f("inserttime", &ADManager::inserttime);
+  f("bannertimejg", &ADManager::bannertimejg);
+  f("startAdtime", &ADManager::startAdtime);
+  f("appid", &ADManager::appid);
 }

@@ -40,6 +40,7 @@
 
 class ADManager : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<ADManager>& f);  // fields as scene files name them
   // The one manager (the first that came to life); none once its object is destroyed.
   static inline engine::Ref<ADManager> _instance;
 

@@ -11,6 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/net/streaming_assets.h"
 #include "engine/net/web_request.h"
 #include "engine/ui/button.h"
@@ -318,4 +319,16 @@ void Native_Selfad::OnEnable() {
     Invoke(
         "iv", [this] { iv(); }, 0.01f);
   }
+}
+
+// --- fields ---
+
+void Native_Selfad::Describe(engine::FieldBuilder<Native_Selfad>& f) {
+  f("adtext", &Native_Selfad::adtext);
+  f("logo", &Native_Selfad::logo);
+  f("bg", &Native_Selfad::bg);
+  f("clickBtn", &Native_Selfad::clickBtn);
+  f("posid", &Native_Selfad::posid);
+  f("adIndex", &Native_Selfad::adIndex);
+  f("btnbgname", &Native_Selfad::btnbgname);
 }

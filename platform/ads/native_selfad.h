@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/text.h"
@@ -46,6 +46,7 @@ class RectTransform;
 
 class Native_Selfad : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Native_Selfad>& f);  // fields as scene files name them
   // --- settings (scene content) ---
   engine::Ref<engine::Text> adtext;          // the ad's button text
   engine::Ref<engine::Image> logo;           // the ad network's logo

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "platform/channel/channel_ads.h"
@@ -16,9 +17,7 @@ void Bind(engine::GameObject* go, T* owner, void (T::*fn)()) {
   if (go == nullptr) return;
   auto* button = go->GetComponent<engine::Button>();
   if (button == nullptr) return;
-  button->onClick.AddListener([self = engine::Ref<T>(owner), fn] {
-    if (T* s = self.get()) (s->*fn)();
-  });
+  button->onClick.AddListener(engine::WhileAlive(owner, fn));
 }
 
 }  // namespace
@@ -89,4 +88,12 @@ void YszcScripte::Awake() {
 
 void YszcScripte::clickMore() {
   if (ADManager* ad = ChannelAds("YszcScripte")) ad->yizc();
+}
+
+// --- fields ---
+
+void VivoScript::Describe(engine::FieldBuilder<VivoScript>& f) {
+  f("gamecenterLayer", &VivoScript::gamecenterLayer);
+  f("btn1", &VivoScript::btn1);
+  f("btn2", &VivoScript::btn2);
 }

@@ -24,6 +24,7 @@
 
 class VivoScript : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<VivoScript>& f);  // fields as scene files name them
   static constexpr std::string_view kDayKey = "vivo_gamecenter_day";  // 1-31, 0 = never
 
   // --- settings (scene content) ---

@@ -1,5 +1,6 @@
 #include "platform/channel/channel_visibility.h"
 
+#include "engine/core/type_registry.h"
 #include "platform/channel/channel_ads.h"
 #include "platform/language/language_config.h"
 #include "platform/language/language_manager.h"
@@ -30,4 +31,10 @@ void guoneishow::Start() {
 void loadingEnable::Start() {
   Invoke(
       "hide", [this] { gameObject()->SetActive(false); }, 2.0f);
+}
+
+// --- fields ---
+
+void guoneishow::Describe(engine::FieldBuilder<guoneishow>& f) {
+  f("loading", &guoneishow::loading);
 }

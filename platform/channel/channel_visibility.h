@@ -19,6 +19,7 @@ class ADGGType : public engine::Behaviour {
 
 class guoneishow : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<guoneishow>& f);  // fields as scene files name them
   // Whether a loading object was shown this run.
   static inline bool hasshow = false;
 

@@ -2,6 +2,7 @@
 #include "platform/channel/demo.h"
 
 #include "engine/core/application.h"
+#include "engine/core/type_registry.h"
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -193,4 +194,14 @@ void Demo::exitgame() {
 
 void Demo::enterGameCenter() {
   if (ADManager* ad = Ads()) ad->enterVivoGameCenter([] { engine::Debug::Log("获得奖励"); });
+}
+
+// --- fields ---
+
+void Demo::Describe(engine::FieldBuilder<Demo>& f) {
+  f("goodnum", &Demo::goodnum);
+  f("btnName", &Demo::btnName);
+  f("menu", &Demo::menu);
+  f("nativeImg", &Demo::nativeImg);
+  f("insertId", &Demo::insertId);
 }

@@ -28,6 +28,7 @@
 
 class Demo : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Demo>& f);       // fields as scene files name them
   static constexpr std::string_view kGoodsKey = "gooditme";  // rewards counted, default 0
 
   // --- settings (scene content) ---

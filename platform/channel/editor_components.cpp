@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 void NewBehaviourScript::Start() {
@@ -19,4 +20,17 @@ void NewBehaviourScript::Start() {
                   static_cast<double>(c.y), static_cast<double>(c.z));
     engine::Debug::Log(line);
   }
+}
+
+// --- fields ---
+
+void ColorObj::Describe(engine::FieldBuilder<ColorObj>& f) {
+  f("isCustomNameColor", &ColorObj::isCustomNameColor);
+  f("isCustomBackColor", &ColorObj::isCustomBackColor);
+  f("isCustomDescription", &ColorObj::isCustomDescription);
+  f("nameColor", &ColorObj::nameColor);
+  f("icon", &ColorObj::icon);
+  f("backColor", &ColorObj::backColor);
+  f("descriptionColor", &ColorObj::descriptionColor);
+  f("description", &ColorObj::description);
 }

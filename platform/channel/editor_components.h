@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/render/texture.h"
 
 class NewBehaviourScript : public engine::Behaviour {
  protected:
@@ -20,6 +20,7 @@ class NewBehaviourScript : public engine::Behaviour {
 
 class ColorObj : public engine::Component {
  public:
+  static void Describe(engine::FieldBuilder<ColorObj>& f);  // fields as scene files name them
   // The icon every new ColorObj shows (the editor sets it once).
   static inline engine::Ref<engine::Texture2D> Icon;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "platform/channel/channel_ads.h"
 
 void InertEnable::OnEnable() {
@@ -20,4 +21,10 @@ void InertEnable::Check() {
   engine::Debug::Log(gameObject()->name() + "==onenable" + std::to_string(intime));
   ADManager* ad = ChannelAds("InertEnable on \"" + gameObject()->name() + "\"");
   if (ad != nullptr && intime >= ad->startAdtime) ad->showInsert();
+}
+
+// --- fields ---
+
+void InertEnable::Describe(engine::FieldBuilder<InertEnable>& f) {
+  f("isdelay", &InertEnable::isdelay);
 }

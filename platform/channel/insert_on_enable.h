@@ -11,6 +11,7 @@
 
 class InertEnable : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<InertEnable>& f);  // fields as scene files name them
   // Enables counted over all InertEnable objects in the run.
   static inline std::int32_t intime = 0;
 

@@ -67,6 +67,20 @@ std::optional<DesktopVideoOutcome> ParseVideoOutcome(std::string_view text) {
   return std::nullopt;
 }
 
+const char* VideoOutcomeName(DesktopVideoOutcome outcome) {
+  switch (outcome) {
+    case DesktopVideoOutcome::Complete:
+      return "complete";
+    case DesktopVideoOutcome::Fail:
+      return "fail";
+    case DesktopVideoOutcome::Close:
+      return "close";
+    case DesktopVideoOutcome::Never:
+      return "never";
+  }
+  return "complete";
+}
+
 std::optional<gnhw> ParseMarket(std::string_view text) {
   for (const auto& [name, value] : engine::EnumNames<gnhw>::values) {
     if (name == text) return value;
@@ -448,11 +462,7 @@ std::shared_ptr<DesktopAds> InstallDesktopAds(const std::shared_ptr<DesktopHost>
   } else {
     engine::Log::Warning("DesktopAds: no game running; ads show once attached to a runtime");
   }
-  Note("installed (video " +
-       std::string(settings.video == DesktopVideoOutcome::Complete ? "complete"
-                   : settings.video == DesktopVideoOutcome::Fail   ? "fail"
-                   : settings.video == DesktopVideoOutcome::Close  ? "close"
-                                                                   : "never") +
-       ", ggtype " + std::to_string(settings.ggtype) + ")");
+  Note("installed (video " + std::string(VideoOutcomeName(settings.video)) + ", ggtype " +
+       std::to_string(settings.ggtype) + ")");
   return ads;
 }

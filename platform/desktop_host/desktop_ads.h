@@ -65,6 +65,8 @@ enum class DesktopVideoOutcome { Complete, Fail, Close, Never };
 
 // "complete", "fail", "close", "never" -> the outcome; none for anything else.
 std::optional<DesktopVideoOutcome> ParseVideoOutcome(std::string_view text);
+// The outcome's name, as ParseVideoOutcome reads it.
+const char* VideoOutcomeName(DesktopVideoOutcome outcome);
 // "EN", "CN", "APP" -> the market; none for anything else.
 std::optional<gnhw> ParseMarket(std::string_view text);
 

@@ -22,22 +22,6 @@ std::string ArgList(const std::vector<engine::JavaArg>& args) {
   return out + ")";
 }
 
-engine::JavaValue DefaultOf(engine::JavaType type) {
-  switch (type) {
-    case engine::JavaType::Void:
-      return std::monostate{};
-    case engine::JavaType::Int:
-      return std::int32_t{0};
-    case engine::JavaType::Bool:
-      return false;
-    case engine::JavaType::String:
-      return std::string();
-    case engine::JavaType::Object:
-      return engine::AndroidJavaObject();
-  }
-  return std::monostate{};
-}
-
 // " -> 0", " -> \"\"", " -> <class>"; nothing for void.
 std::string AnswerText(const engine::JavaValue& value) {
   struct Visitor {
@@ -61,7 +45,8 @@ void Note(const std::string& line) {
 DesktopHost::DesktopHost(DesktopHostSettings settings)
     : settings_(std::move(settings)),
       activity_(std::make_shared<DesktopObject>(std::string(host_contract::kHostPlayerClass) +
-                                                "$Activity")) {}
+                                                "$Activity")),
+      files_(std::make_shared<DesktopObject>("java.io.File")) {}
 
 DesktopHostSettings DesktopHost::settings() const {
   std::lock_guard lock(mutex_);
@@ -107,7 +92,7 @@ engine::JavaValue DesktopHost::CallStatic(const std::string& className, const st
     observer = observer_;
     checked = className == settings_.mainActivityClass;
   }
-  const engine::JavaValue answer = DefaultOf(result);
+  const engine::JavaValue answer = engine::JavaDefault(result);
   Note(call + AnswerText(answer));
   if (checked) {
     const host_contract::Operation* op = host_contract::FindOperation(method);
@@ -125,7 +110,7 @@ engine::JavaValue DesktopHost::CallStatic(const std::string& className, const st
 
 engine::JavaValue DesktopHost::GetStatic(const std::string& className, const std::string& field,
                                          engine::JavaType type) {
-  engine::JavaValue answer = DefaultOf(type);
+  engine::JavaValue answer = engine::JavaDefault(type);
   if (className == host_contract::kHostPlayerClass && field == host_contract::kCurrentActivity &&
       type == engine::JavaType::Object) {
     std::lock_guard lock(mutex_);
@@ -139,15 +124,28 @@ engine::JavaValue DesktopHost::Call(const engine::AndroidJavaObject& target,
                                     const std::string& method,
                                     const std::vector<engine::JavaArg>& args,
                                     engine::JavaType result) {
-  engine::JavaValue answer = DefaultOf(result);
-  if (result == engine::JavaType::Int && target.handle() != nullptr) {
+  engine::JavaValue answer = engine::JavaDefault(result);
+  {
     std::lock_guard lock(mutex_);
-    if (target.handle() == activity_.get()) {
+    const bool onActivity = target.handle() == activity_.get();
+    if (result == engine::JavaType::Int && onActivity) {
       if (method == host_contract::kGetGGtype) answer = settings_.ggtype;
       if (method == host_contract::kGetLanguageType) answer = settings_.languageType;
     }
+    if (result == engine::JavaType::Object && onActivity && method == "getFilesDir" &&
+        !settings_.filesDir.empty()) {
+      answer = engine::AndroidJavaObject(files_);
+    }
+    if (result == engine::JavaType::String && target.handle() == files_.get() &&
+        method == "getAbsolutePath") {
+      answer = settings_.filesDir;
+    }
   }
   Note(engine::JavaArg(target).ToString() + "." + method + ArgList(args) + AnswerText(answer));
+  // The desktop has one thread for everything: a runnable ("runOnUiThread") runs at once.
+  for (const engine::JavaArg& a : args) {
+    if (const auto* run = std::get_if<engine::AndroidJavaRunnable>(&a.value())) (*run)();
+  }
   return answer;
 }
 

@@ -1,8 +1,10 @@
 // DesktopHost: the Android host as the game meets it off Android. It serves every Java bridge
 // call at once (it never blocks and never waits for another thread), writes each call as one line
 // of the engine log, answers the activity's "getGGtype" and "getLanguageType" from its settings
-// and every other integer query with 0, and sends the game nothing unless told to: tests and
-// scenario scripts make it send a host message with SendToGame.
+// and every other integer query with 0, answers the activity's "getFilesDir" with a file at its
+// filesDir setting, runs a runnable argument ("runOnUiThread") at once, and sends the game
+// nothing unless told to: tests and scenario scripts make it send a host message with
+// SendToGame.
 //
 // Calls to the main activity class that the host contract does not know, or that carry the wrong
 // arguments, are still served but logged as warnings, so a misspelt operation shows up.
@@ -26,6 +28,8 @@ struct DesktopHostSettings {
   std::int32_t languageType = 0;  // the activity's "getLanguageType": 1 Chinese, 2 English
   // The class the ad manager's static calls go to (its `calssl`).
   std::string mainActivityClass = std::string(host_contract::kHostMainActivity);
+  // The activity's getFilesDir().getAbsolutePath(), the save's folder on a phone; empty: none.
+  std::string filesDir = {};
 };
 
 class DesktopHost : public engine::JavaHost {
@@ -65,6 +69,7 @@ class DesktopHost : public engine::JavaHost {
   DesktopHostSettings settings_;
   StaticCallObserver observer_;
   std::shared_ptr<engine::JavaObjectHandle> activity_;  // HostPlayerClass.currentActivity
+  std::shared_ptr<engine::JavaObjectHandle> files_;     // its getFilesDir()
 };
 
 // Makes a desktop host the process's Java host and returns it (for SendToGame and settings).

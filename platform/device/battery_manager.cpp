@@ -10,8 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_config.h"
+#include "game_data/game_config.h"
 #include "platform/device/power.h"
 
 namespace {
@@ -107,4 +108,10 @@ void BatteryManager::OnGUI() {
   engine::Gui::Label("功率: " + Whole(static_cast<double>(e) * static_cast<double>(voltage)) +
                      "mW");
   engine::Gui::Label("时长: " + DurationText(capacity, e) + "h");
+}
+
+// --- fields ---
+
+void BatteryManager::Describe(engine::FieldBuilder<BatteryManager>& f) {
+  f("m_UpdateShowDeltaTime", &BatteryManager::m_UpdateShowDeltaTime);
 }

@@ -21,6 +21,7 @@
 
 class BatteryManager : public engine::Behaviour, public engine::IOnGui {
  public:
+  static void Describe(engine::FieldBuilder<BatteryManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "BatteryManager";
   static constexpr int kLockedFrameRate = 60;
   static constexpr int kAndroidFontSize = 40;

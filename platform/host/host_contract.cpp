@@ -140,3 +140,10 @@ std::int32_t HostPlayerClass::getGGtype() {
 std::int32_t HostPlayerClass::getLanguageType() {
   return AskActivity(host_contract::kGetLanguageType);
 }
+
+std::string HostPlayerClass::filesDir() {
+  engine::AndroidJavaObject activity = currentActivity();
+  if (!activity) return {};
+  engine::AndroidJavaObject dir = activity.Call<engine::AndroidJavaObject>("getFilesDir");
+  return dir ? dir.Call<std::string>("getAbsolutePath") : std::string();
+}

@@ -6,7 +6,8 @@
 // engine/android/host_messages.h).
 //
 // Sections: names (classes, the receiver, messages), the table of static operations (for hosts
-// that check what they are asked), HostMainActivity, HostPlayerClass.
+// that check what they are asked), the framework calls with their signatures, HostMainActivity,
+// HostPlayerClass.
 //
 //   HostMainActivity(adManager->calssl).showInsertId("home");
 //   std::int32_t ggtype = HostPlayerClass::getGGtype();
@@ -91,6 +92,39 @@ inline constexpr std::array<Operation, 25> kOperations{{
     {"androidToast", "s"},
 }};
 
+// --- framework calls ---
+
+// Every member the game reaches outside the static operations, with its exact JNI signature
+// (a host over JNI resolves these as written; a static operation's signature follows from its
+// argument kinds). For a call on an object, `className` is the class that declares the method.
+struct FrameworkMember {
+  std::string_view className;
+  std::string_view name;
+  std::string_view signature;
+};
+
+inline constexpr std::array<FrameworkMember, 14> kFrameworkMembers{{
+    {kHostPlayerClass, kCurrentActivity, "Landroid/app/Activity;"},  // a static field
+    {kHostMainActivity, kGetGGtype, "()I"},
+    {kHostMainActivity, kGetLanguageType, "()I"},
+    // the battery readings
+    {"android.content.Context", "getSystemService", "(Ljava/lang/String;)Ljava/lang/Object;"},
+    {"android.os.BatteryManager", "getIntProperty", "(I)I"},
+    {"android.content.Context", "registerReceiver",
+     "(Landroid/content/BroadcastReceiver;Landroid/content/IntentFilter;)Landroid/content/Intent;"},
+    {"android.content.IntentFilter", "<init>", "(Ljava/lang/String;)V"},
+    {"android.content.Intent", "getIntExtra", "(Ljava/lang/String;I)I"},
+    // the toast, made on the interface thread
+    {"android.app.Activity", "runOnUiThread", "(Ljava/lang/Runnable;)V"},
+    {"android.widget.Toast", "LENGTH_LONG", "I"},  // a static field
+    {"android.widget.Toast", "makeText",
+     "(Landroid/content/Context;Ljava/lang/CharSequence;I)Landroid/widget/Toast;"},
+    {"android.widget.Toast", "show", "()V"},
+    // the app's internal storage: the save's folder on a phone
+    {"android.content.Context", "getFilesDir", "()Ljava/io/File;"},
+    {"java.io.File", "getAbsolutePath", "()Ljava/lang/String;"},
+}};
+
 // The static operation named `method`, or none (the activity queries are not static calls).
 const Operation* FindOperation(std::string_view method);
 // Whether `args` have the kinds the operation lists, in order.
@@ -150,6 +184,9 @@ class HostPlayerClass {
   static engine::AndroidJavaObject currentActivity();
   static std::int32_t getGGtype();
   static std::int32_t getLanguageType();
+  // The app's internal storage (activity.getFilesDir().getAbsolutePath()); empty when the host
+  // has none.
+  static std::string filesDir();
 
   HostPlayerClass() = delete;
 };

@@ -3,10 +3,11 @@
 #include <charconv>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/data/resources.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -148,4 +149,12 @@ void LanguageManager::Awake() {
       ht.emplace(s->name(), s);  // an earlier folder keeps its sprite of this name
     }
   }
+}
+
+// --- fields ---
+
+void LanguageManager::Describe(engine::FieldBuilder<LanguageManager>& f) {
+  f("isChinese", &LanguageManager::isChinese);
+  f("font", &LanguageManager::font);
+  f("printTextArrr", &LanguageManager::printTextArrr);
 }

@@ -35,10 +35,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/render/texture.h"
 #include "engine/ui/font.h"
 
 namespace engine {
@@ -48,6 +48,8 @@ class Selectable;
 
 class LanguageManager : public engine::Behaviour {
  public:
+  static void Describe(
+      engine::FieldBuilder<LanguageManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "LanguageManager";
   // Sprite folders under content/resources, loaded in this order.
   static constexpr std::array<const char*, 4> kSpriteFolders{

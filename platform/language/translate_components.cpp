@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
@@ -59,4 +60,15 @@ void Chinese_show::Apply() {
   const bool chinese = LanguageManager::getLanguageType() == LanguageConfig::kChinese;
   const bool show = chinaShow == showType::chinese_show ? chinese : !chinese;
   if (gameObject()->activeSelf() != show) gameObject()->SetActive(show);
+}
+
+// --- fields ---
+
+void ItemTransalte::Describe(engine::FieldBuilder<ItemTransalte>& f) {
+  f("transstr", &ItemTransalte::transstr);
+  f("trancsprite", &ItemTransalte::trancsprite);
+}
+
+void Chinese_show::Describe(engine::FieldBuilder<Chinese_show>& f) {
+  f("chinaShow", &Chinese_show::chinaShow);
 }

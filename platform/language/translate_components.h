@@ -16,10 +16,10 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/assets/texture.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
-#include "engine/render/texture.h"
 
 class TranslateObject : public engine::Behaviour {
  protected:
@@ -33,6 +33,7 @@ class TranslateObject_enable : public engine::Behaviour {
 
 class ItemTransalte : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<ItemTransalte>& f);  // fields as scene files name them
   std::string transstr;                     // the label's text in the other language
   engine::Ref<engine::Sprite> trancsprite;  // the image's sprite there; none keeps it
 
@@ -44,6 +45,7 @@ enum class showType { chinese_show = 0, english_show = 1 };
 
 class Chinese_show : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<Chinese_show>& f);  // fields as scene files name them
   showType chinaShow = showType::chinese_show;
 
  protected:

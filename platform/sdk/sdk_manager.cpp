@@ -6,12 +6,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "game/data/game_config.h"
+#include "engine/core/type_registry.h"
+#include "game_data/game_config.h"
 #include "platform/ads/ad_manager.h"
 
-void SDKManager::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void SDKManager::OnInstanceAwake() {
   const GameConfig* config = GameConfig::Instance();
   if (config != nullptr && config->isRelease && !debugConsoleName.empty()) {
     if (engine::GameObject* console = engine::GameObject::Find(debugConsoleName)) {
@@ -41,4 +40,10 @@ void SDKManager::ShowAd(std::function<void()> cb) {
         if (cb) cb();
       },
       {});
+}
+
+// --- fields ---
+
+void SDKManager::Describe(engine::FieldBuilder<SDKManager>& f) {
+  f("debugConsoleName", &SDKManager::debugConsoleName);
 }

@@ -12,6 +12,7 @@
 
 class SDKManager : public MonoSigleton<SDKManager> {
  public:
+  static void Describe(engine::FieldBuilder<SDKManager>& f);  // fields as scene files name them
   static constexpr const char* kTypeName = "SDKManager";
 
   // Name of the in-game debug console's scene object, destroyed at start in release builds.
@@ -23,7 +24,7 @@ class SDKManager : public MonoSigleton<SDKManager> {
   void ShowAd(std::function<void()> cb);
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
   void Update() override;  // back key (Escape) quits
 };

@@ -1,11 +1,14 @@
 // The burrow executable, run as a player or a test script would run it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app/game_session.h"
 #include "app/options.h"
+#include "engine/core/application.h"
 #include "support/run_command.h"
 
 namespace {
@@ -28,6 +31,13 @@ TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
   r = Burrow("--headless --frames 5 --content " + std::string(BURROW_TEST_FIXTURES));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find("ItemConfig.json"), std::string::npos) << r.output;
+  // Nor does a content folder that is not there: the message says where it looked.
+  r = Burrow("--headless --frames 5 --content " + ::testing::TempDir() + "/no-such-content");
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_NE(r.output.find("can't find the game's content; looked in:\n  " + ::testing::TempDir() +
+                          "/no-such-content"),
+            std::string::npos)
+      << r.output;
 }
 
 TEST(DriverTest, DemoSceneRunsHeadlessAndExitsCleanly) {
@@ -74,6 +84,44 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o->contentDir, "/c");
   EXPECT_TRUE(o->debugOverlay);
   EXPECT_FALSE(ParseOptions({}, error)->debugOverlay);
+
+  const auto phone = ParseOptions({"--platform", "android", "--host", "desktop"}, error);
+  ASSERT_TRUE(phone.has_value()) << error;
+  EXPECT_TRUE(phone->androidPlatform);
+  EXPECT_FALSE(phone->jvmHost);
+  for (const char* bad : {"phone", "ios"}) {
+    EXPECT_FALSE(ParseOptions({"--platform", bad}, error));
+    EXPECT_FALSE(ParseOptions({"--host", bad}, error));
+  }
+#ifdef BURROW_HAS_JNI
+  EXPECT_TRUE(ParseOptions({"--host", "jvm"}, error)->jvmHost);
+#else
+  EXPECT_FALSE(ParseOptions({"--host", "jvm"}, error));
+  EXPECT_NE(error.find("needs a build with JNI"), std::string::npos);
+#endif
+}
+
+TEST(GameSessionTest, OnAndroidTheSaveLivesInTheHostsFolderUnlessOneIsGiven) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::path(::testing::TempDir()) / ("burrow-files-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  GameSessionSettings s;
+  s.contentDir = BURROW_CONTENT_DIR;
+  s.android = true;
+  s.host.filesDir = (root / "files").string();
+  {
+    GameSession phone(s);
+    EXPECT_EQ(phone.runtime().app().persistentDataPath, (root / "files").string());
+    EXPECT_EQ(engine::Application::platform(), engine::RuntimePlatform::Android);
+  }
+  EXPECT_TRUE(fs::exists(root / "files" / "burrow.db"));
+  s.dataDir = (root / "given").string();
+  {
+    GameSession given(s);
+    EXPECT_EQ(given.runtime().app().persistentDataPath, (root / "given").string());
+  }
+  fs::remove_all(root);
 }
 
 TEST(OptionsTest, AdsAreDrawnOnlyWhenAsked) {

@@ -81,6 +81,42 @@ TEST_F(ScenarioRunnerTest, ScriptErrorsExitWithTwo) {
   EXPECT_NE(missing.output.find("can't read the scenario"), std::string::npos) << missing.output;
 }
 
+TEST_F(ScenarioRunnerTest, TiltSetsTheAccelerometersReadingUntilTheNextTilt) {
+  const std::string file = Write("tilt.scn",
+                                 "boot\n"
+                                 "expect acceleration.y == -1\n"  // lying flat
+                                 "tilt 0.5 -0.25 0.75\n"
+                                 "wait 0.5\n"
+                                 "expect acceleration.x == 0.5\n"
+                                 "expect acceleration.y == -0.25\n"
+                                 "expect acceleration.z == 0.75\n"
+                                 "tilt 0 -1 0\n"
+                                 "expect acceleration.x == 0\n");
+  const test_support::RunResult r = Scenario(file, home);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+}
+
+// `teleport` and `approach` put the player on free floor: beside the toilet when asked into it,
+// and a clear error naming the place where there is none.
+TEST_F(ScenarioRunnerTest, TeleportLandsOnFreeFloorOrNamesThePlace) {
+  const std::string cell = "seed 3\nopen cell\n";
+  const std::string into = Write("into.scn", cell +
+                                                 "teleport 2.5 -0.24 -2.95\n"  // the toilet
+                                                 "expect @Player.x > 1.8\n"
+                                                 "expect @Player.x < 1.96\n"
+                                                 "expect @Player.y == -0.24\n"
+                                                 "approach /Cell/马桶 0.1\n"
+                                                 "expect @Player.x < 1.96\n");
+  const test_support::RunResult ok = Scenario(into, home);
+  EXPECT_EQ(ok.exit_code, 0) << ok.output;
+  const std::string nowhere = Write("nowhere.scn", cell + "teleport 100 -0.24 100\n");
+  const test_support::RunResult bad = Scenario(nowhere, home);
+  EXPECT_EQ(bad.exit_code, 2) << bad.output;
+  EXPECT_NE(bad.output.find(nowhere + ":3: there is no free floor near 100 -0.24 100"),
+            std::string::npos)
+      << bad.output;
+}
+
 TEST_F(ScenarioRunnerTest, PassesWithoutTouchingTheSave) {
   const std::string file = Write("ok.scn",
                                  "prefs roll 250\n"

@@ -82,6 +82,7 @@ TEST(ScenarioScriptTest, ValuePathsAndLiterals) {
       {"@土堆.active", ValuePath::Root::Named, "土堆", 1, 1},
       {"/Canvas/MainPanel/StartBtn", ValuePath::Root::ByPath, "Canvas/MainPanel/StartBtn", 1, 0},
       {"PlayerUi.timer.parent.active", ValuePath::Root::Type, "PlayerUi", 1, 3},
+      {"acceleration.y", ValuePath::Root::Acceleration, "y", 1, 0},
   };
   for (const Case& c : cases) {
     const ValuePath p = scenario::ParseValuePath(c.text, 1);
@@ -91,7 +92,7 @@ TEST(ScenarioScriptTest, ValuePathsAndLiterals) {
     EXPECT_EQ(p.segments.size(), c.segments) << c.text;
   }
   for (const char* bad : {"@", "Item#0", "Item#x", "HollowGame..mound", "HollowGame.", "/", "/A//B",
-                          "1Player", "prefs.", "count Block"}) {
+                          "1Player", "prefs.", "count Block", "acceleration.w"}) {
     EXPECT_THROW(scenario::ParseValuePath(bad, 1), ScriptError) << bad;
   }
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "engine/assets/material.h"
 #include "engine/core/game_object.h"
 #include "engine/render/gl/screenshot.h"
-#include "engine/render/material.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "render/window_fixture.h"

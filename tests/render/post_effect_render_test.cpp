@@ -13,7 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/gl/renderer.h"
 #include "render/window_fixture.h"
-#include "tools/device/post_effect.h"
+#include "tools/effects/post_effect.h"
 
 namespace render_testing {
 namespace {

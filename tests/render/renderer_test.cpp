@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "engine/animation/particle_system.h"
+#include "engine/assets/material.h"
+#include "engine/assets/mesh_filter.h"
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/light.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_state.h"
-#include "engine/render/texture.h"
 #include "render/window_fixture.h"
 
 namespace render_testing {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/texture.h"
+#include "engine/assets/texture.h"
 #include "render/window_fixture.h"
 #include "support/run_command.h"
 

@@ -3,6 +3,7 @@
 #include "tools/buttons/btn_tools.h"
 
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 // Waits and due times compare with this slack, so that 18 frames of 1/60 s make 0.3 s.
@@ -78,4 +79,12 @@ engine::Routine BtnTools::WaitForDoubleClick() {
   doubleClickCoroutine = {};
   clickCount = 0;
   if (fire) onClick.Invoke();
+}
+
+// --- fields ---
+
+// The three events are bound in code by the element's owner; the timings come from the scene.
+void BtnTools::Describe(engine::FieldBuilder<BtnTools>& f) {
+  f("longPressTime", &BtnTools::longPressTime);
+  f("doubleClickInterval", &BtnTools::doubleClickInterval);
 }

@@ -26,6 +26,7 @@ class BtnTools : public engine::Behaviour,
                  public engine::IPointerUpHandler,
                  public engine::IPointerExitHandler {
  public:
+  static void Describe(engine::FieldBuilder<BtnTools>& f);  // fields as scene files name them
   // --- fields ---
   engine::UiEvent<> onClick;
   engine::UiEvent<> onDoubleClick;

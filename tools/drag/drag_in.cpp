@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/core/messenger.h"
@@ -34,4 +35,12 @@ void DragIn::OnEndDrag(engine::PointerEventData&) {
   Messenger::Broadcast<float>("ShowProgress", progress);
   DragCommon::SetRaycastTarget(transform(), false);
   SetEnabled(false);
+}
+
+// --- fields ---
+
+// The place it returns to (OriPos, OriSca) is taken when the piece is created.
+void DragIn::Describe(engine::FieldBuilder<DragIn>& f) {
+  f("progress", &DragIn::progress);
+  f("TargetPos", &DragIn::TargetPos);
 }

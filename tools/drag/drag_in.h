@@ -15,7 +15,8 @@ class DragIn : public engine::Behaviour,
                public engine::IDragHandler,
                public engine::IEndDragHandler {
  public:
-  static constexpr float kSnapDistance = 50.0f;  // interface units, inclusive
+  static void Describe(engine::FieldBuilder<DragIn>& f);  // fields as scene files name them
+  static constexpr float kSnapDistance = 50.0f;           // interface units, inclusive
 
   engine::Vec3 OriPos{0.0f};     // local position when created: the return place
   float progress = 0.34f;        // share of progress reported on a successful drop

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/core/messenger.h"
 #include "tools/drag/drag_common.h"
@@ -26,4 +27,11 @@ void DragOut::OnEndDrag(engine::PointerEventData&) {
   MotionTool::MoveToX(transform(), kExitX, kExitSeconds, [piece] {
     if (piece.alive()) engine::Object::Destroy(piece.get());
   });
+}
+
+// --- fields ---
+
+void DragOut::Describe(engine::FieldBuilder<DragOut>& f) {
+  f("progress", &DragOut::progress);
+  f("IsMoveOut", &DragOut::IsMoveOut);
 }

@@ -16,8 +16,9 @@ class DragOut : public engine::Behaviour,
                 public engine::IDragHandler,
                 public engine::IEndDragHandler {
  public:
-  static constexpr float kExitX = 1200.0f;     // local X the piece slides to
-  static constexpr float kExitSeconds = 0.5f;  // length of the slide
+  static void Describe(engine::FieldBuilder<DragOut>& f);  // fields as scene files name them
+  static constexpr float kExitX = 1200.0f;                 // local X the piece slides to
+  static constexpr float kExitSeconds = 0.5f;              // length of the slide
 
   float progress = 0.34f;  // share of progress reported on release
   bool IsMoveOut = true;   // on release: slide out and destroy (true) or lock in place (false)

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/audio/audio_mgr.h"
@@ -62,4 +63,11 @@ void DragTool::OnPointerUp(engine::PointerEventData& eventData) {
     Messenger::Broadcast<engine::PointerEventData*>("OnPointerUp", &eventData);
   }
   AudioMgr::Instance()->PlayStopLoop(audioName);
+}
+
+// --- fields ---
+
+void DragTool::Describe(engine::FieldBuilder<DragTool>& f) {
+  f("toolId", &DragTool::toolId);
+  f("audioName", &DragTool::audioName);
 }

@@ -27,6 +27,7 @@ class DragTool : public engine::Behaviour,
                  public engine::IDragHandler,
                  public engine::IEndDragHandler {
  public:
+  static void Describe(engine::FieldBuilder<DragTool>& f);  // fields as scene files name them
   static constexpr float kHeldScale = 1.2f;
 
   std::int32_t toolId = 0;    // sent with "OnPointerDown" (scene content)

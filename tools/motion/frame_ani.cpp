@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/image.h"
 
 namespace {
@@ -52,4 +53,12 @@ void FrameAni::Show(int frame) {
   if (m_sprites.empty()) return;
   engine::Image* img = EnsureImage();
   img->sprite = m_sprites[static_cast<std::size_t>(m_curFrame)];
+}
+
+// --- fields ---
+
+void FrameAni::Describe(engine::FieldBuilder<FrameAni>& f) {
+  f("m_sprites", &FrameAni::m_sprites);
+  f("isStart", &FrameAni::isStart);
+  f("m_timePerFrame", &FrameAni::m_timePerFrame);
 }

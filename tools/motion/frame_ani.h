@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/game_object.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 class Image;
@@ -14,9 +14,10 @@ class Image;
 
 class FrameAni : public engine::Behaviour {
  public:
-  std::vector<engine::Ref<engine::Sprite>> m_sprites;  // the frames, in order; at least one
-  bool isStart = true;                                 // the animation is running
-  float m_timePerFrame = 0.05f;                        // seconds of game time per frame
+  static void Describe(engine::FieldBuilder<FrameAni>& f);  // fields as scene files name them
+  std::vector<engine::Ref<engine::Sprite>> m_sprites;       // the frames, in order; at least one
+  bool isStart = true;                                      // the animation is running
+  float m_timePerFrame = 0.05f;                             // seconds of game time per frame
 
   int FrameCount() const { return static_cast<int>(m_sprites.size()); }
   int curFrame() const { return m_curFrame; }

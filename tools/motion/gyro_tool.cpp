@@ -6,9 +6,7 @@
 #include "engine/core/input.h"
 #include "framework/core/messenger.h"
 
-void GyroTool::Awake() {
-  MonoSigleton::Awake();
-  if (gameObject()->destroyPending()) return;
+void GyroTool::OnInstanceAwake() {
   distance = std::clamp(distance, 0.0f, 1.0f);  // content may have written any number
 }
 

@@ -44,7 +44,7 @@ class GyroTool : public MonoSigleton<GyroTool> {
   }
 
  protected:
-  void Awake() override;
+  void OnInstanceAwake() override;
   void Start() override;
 
  private:

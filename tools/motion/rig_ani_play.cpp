@@ -1,6 +1,7 @@
 #include "tools/motion/rig_ani_play.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 constexpr const char* kIdle = "daiji";
@@ -34,4 +35,11 @@ void RigAniPlay::OnDestroy() {
   if (listener_id_ != 0 && listened_.alive())
     listened_->state().RemoveCompleteListener(listener_id_);
   listener_id_ = 0;
+}
+
+// --- fields ---
+
+void RigAniPlay::Describe(engine::FieldBuilder<RigAniPlay>& f) {
+  f("RigAni", &RigAniPlay::RigAni);
+  f("Aniname", &RigAniPlay::Aniname);
 }

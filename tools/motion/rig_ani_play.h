@@ -10,8 +10,9 @@
 
 class RigAniPlay : public engine::Behaviour {
  public:
-  engine::Ref<engine::SkeletonAnimation> RigAni;  // the animation it drives
-  std::string Aniname;                            // played once when enabled
+  static void Describe(engine::FieldBuilder<RigAniPlay>& f);  // fields as scene files name them
+  engine::Ref<engine::SkeletonAnimation> RigAni;              // the animation it drives
+  std::string Aniname;                                        // played once when enabled
 
   // Setup pose, every track emptied, time scale 1, then `state` on track 0.
   void PlayAni(const std::string& state, bool isLoop);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_alpha.h"
@@ -89,4 +90,11 @@ void BasePanel::HideFadeAni(float duration, std::function<void()> cb) {
     if (self.alive()) self->gameObject()->SetActive(false);
     if (cb) cb();
   });
+}
+
+// --- fields ---
+
+void BasePanel::Describe(engine::FieldBuilder<BasePanel>& f) {
+  f("canvasGroup", &BasePanel::canvasGroup);
+  f("target", &BasePanel::target);
 }

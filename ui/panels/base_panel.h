@@ -18,6 +18,7 @@ class CanvasGroup;
 
 class BasePanel : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<BasePanel>& f);  // fields as scene files name them
   engine::Ref<engine::CanvasGroup> canvasGroup;  // alpha of the whole panel (the fade pair)
   engine::Ref<engine::Transform> target;         // the visible body (the scale pair)
 

@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/scene/game_manager.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 
 namespace {
@@ -91,4 +92,12 @@ void FinishPanel::OnReLive() {
 
 void FinishPanel::ReturnHome() {
   Leave([] { LevelMgr::LoadLv(kHomeLevel); });
+}
+
+// --- fields ---
+
+void FinishPanel::Describe(engine::FieldBuilder<FinishPanel>& f) {
+  f("NextLvBtn", &FinishPanel::NextLvBtn);
+  f("ReStartBtn", &FinishPanel::ReStartBtn);
+  f("ReLiveBtn", &FinishPanel::ReLiveBtn);
 }

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "engine/core/object.h"
-#include "game/data/finish_type.h"
+#include "game_data/finish_type.h"
 #include "ui/panels/base_panel.h"
 
 namespace engine {
@@ -23,7 +23,8 @@ class Button;
 
 class FinishPanel : public BasePanel {
  public:
-  static constexpr int kLastLevel = 6;  // levels 1 to 6 in a cycle
+  static void Describe(engine::FieldBuilder<FinishPanel>& f);  // fields as scene files name them
+  static constexpr int kLastLevel = 6;                         // levels 1 to 6 in a cycle
 
   engine::Ref<engine::Button> NextLvBtn;
   engine::Ref<engine::Button> ReStartBtn;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween_animation.h"
@@ -12,7 +13,7 @@
 #include "framework/core/callback.h"
 #include "framework/core/messenger.h"
 #include "framework/scene/game_manager.h"
-#include "game/data/config.h"
+#include "game_data/config.h"
 #include "tools/motion/my_tools.h"
 
 namespace {
@@ -78,4 +79,13 @@ void GamePanel::Update() {
     if (TimerTextEffect) TimerTextEffect->Pause();
     GameTime = 0.0f;
   }
+}
+
+// --- fields ---
+
+// GameTime is set when the panel starts, so it is not scene content.
+void GamePanel::Describe(engine::FieldBuilder<GamePanel>& f) {
+  f("PauseBtn", &GamePanel::PauseBtn);
+  f("TimerTxt", &GamePanel::TimerTxt);
+  f("TimerTextEffect", &GamePanel::TimerTextEffect);
 }

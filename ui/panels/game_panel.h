@@ -24,6 +24,7 @@ class TweenAnimation;
 
 class GamePanel : public BasePanel {
  public:
+  static void Describe(engine::FieldBuilder<GamePanel>& f);  // fields as scene files name them
   static constexpr float kPulseFrom = 10.0f;  // seconds left from which the text pulses red
 
   engine::Ref<engine::Button> PauseBtn;

@@ -1,15 +1,16 @@
 #include "ui/panels/guide_panel.h"
 
+#include "engine/assets/material.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/render/material.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/core/callback.h"
 #include "framework/core/messenger.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 
 namespace {
 constexpr const char* kCenter = "_Center";
@@ -100,4 +101,13 @@ bool GuidePanel::IsRaycastLocationValid(const engine::Vec2& screenPoint,
   if (!Target) return true;
   return !engine::RectTransformUtility::RectangleContainsScreenPoint(Target->rectTransform(),
                                                                      screenPoint, eventCamera);
+}
+
+// --- fields ---
+
+// The guide's Target is set by each step, so it is not scene content.
+void GuidePanel::Describe(engine::FieldBuilder<GuidePanel>& f) {
+  f("tipTxt", &GuidePanel::tipTxt);
+  f("mask", &GuidePanel::mask);
+  f("hand", &GuidePanel::hand);
 }

@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/material.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/render/material.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace engine {
@@ -35,6 +35,7 @@ class Text;
 
 class GuidePanel : public engine::Behaviour, public engine::ICanvasRaycastFilter {
  public:
+  static void Describe(engine::FieldBuilder<GuidePanel>& f);  // fields as scene files name them
   static constexpr float kWindowMargin = 5.0f;  // interface units around Target on each side
 
   engine::Ref<engine::Text> tipTxt;         // the instruction line

@@ -1,6 +1,7 @@
 #include "ui/panels/main_panel.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "framework/audio/audio_mgr.h"
 #include "framework/scene/level_mgr.h"
@@ -39,4 +40,11 @@ void MainPanel::OnSet() {
     return;
   }
   panel->ShowPanel(0.15f, {});
+}
+
+// --- fields ---
+
+void MainPanel::Describe(engine::FieldBuilder<MainPanel>& f) {
+  f("StartBtn", &MainPanel::StartBtn);
+  f("SetBtn", &MainPanel::SetBtn);
 }

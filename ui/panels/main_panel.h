@@ -12,6 +12,7 @@ class Button;
 
 class MainPanel : public engine::Behaviour {
  public:
+  static void Describe(engine::FieldBuilder<MainPanel>& f);  // fields as scene files name them
   engine::Ref<engine::Button> StartBtn;
   engine::Ref<engine::Button> SetBtn;
 

@@ -1,10 +1,11 @@
 #include "ui/panels/setting_panel.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 #include "framework/audio/audio_mgr.h"
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 
 void SettingPanel::Awake() {
@@ -77,4 +78,14 @@ void SettingPanel::OnSetBtn() {
 void SettingPanel::OnCloseBtn() {
   AudioMgr::Instance()->Play("btn");
   HidePanel(0.1f, {});
+}
+
+// --- fields ---
+
+void SettingPanel::Describe(engine::FieldBuilder<SettingPanel>& f) {
+  f("SetBtn", &SettingPanel::SetBtn);
+  f("CloseBtn", &SettingPanel::CloseBtn);
+  f("AudioBtn", &SettingPanel::AudioBtn);
+  f("MusicBtn", &SettingPanel::MusicBtn);
+  f("Logo", &SettingPanel::Logo);
 }

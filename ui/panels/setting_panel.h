@@ -17,6 +17,7 @@ class Toggle;
 
 class SettingPanel : public BasePanel {
  public:
+  static void Describe(engine::FieldBuilder<SettingPanel>& f);  // fields as scene files name them
   engine::Ref<engine::Button> SetBtn;  // title button: five presses show Logo
   engine::Ref<engine::Button> CloseBtn;
   engine::Ref<engine::Toggle> AudioBtn;  // on = sound effects muted

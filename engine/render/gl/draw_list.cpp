@@ -7,13 +7,13 @@
 #include <tuple>
 
 #include "engine/animation/particle_system.h"
+#include "engine/assets/mesh_filter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_state.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/assets/mesh.h"
+#include "engine/assets/texture.h"
 #include "engine/core/object.h"
-#include "engine/render/mesh.h"
-#include "engine/render/texture.h"
 
 namespace engine {
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/assets/material.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl/draw_list.h"
@@ -17,7 +18,6 @@
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/render_target.h"
 #include "engine/render/gl/shaders.h"
-#include "engine/render/material.h"
 #include "engine/render/render_state.h"
 
 namespace engine {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/register.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
@@ -22,7 +22,7 @@ using ::testing::ElementsAre;
 
 class AnimatorTest : public EngineTest {
  protected:
-  AnimatorTest() { RegisterAnimationTypes(); }
+  AnimatorTest() { engine::RegisterEngineTypes(); }
 
   Animator* Spawn(const std::string& name) {
     GameObject* original = Resources::Load<GameObject>("Animation/" + name);

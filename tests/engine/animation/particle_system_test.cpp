@@ -6,16 +6,16 @@
 
 #include <cmath>
 
-#include "engine/animation/register.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
 
 class ParticleSystemTest : public EngineTest {
  protected:
-  ParticleSystemTest() { RegisterAnimationTypes(); }
+  ParticleSystemTest() { engine::RegisterEngineTypes(); }
 
   // Built on an inactive object so the settings are in place before it can play on awake.
   ParticleSystem* Make(const ParticleMainModule& main, const ParticleEmissionModule& emission) {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/animation/register.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
@@ -62,7 +62,7 @@ class Driver : public Behaviour {
 class SkeletonAnimationTest : public EngineTest {
  protected:
   SkeletonAnimationTest() {
-    RegisterAnimationTypes();
+    engine::RegisterEngineTypes();
     anim = Instantiate(Resources::Load<SkeletonAnimation>("Animation/Rig"));
   }
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/register.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
 
 class AudioClipTest : public EngineTest {
  protected:
-  AudioClipTest() { RegisterAudioTypes(); }
+  AudioClipTest() { engine::RegisterEngineTypes(); }
 };
 
 // A minimal RIFF/WAVE file: one "fmt " chunk and one "data" chunk.

@@ -11,11 +11,11 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
-#include "engine/audio/register.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
@@ -25,7 +25,7 @@ using Kind = AudioRecord::Kind;
 class AudioSourceTest : public EngineTest {
  protected:
   AudioSourceTest() {
-    RegisterAudioTypes();
+    engine::RegisterEngineTypes();
     speaker = GameObject::Create("Speaker")->AddComponent<AudioSource>();
   }
 

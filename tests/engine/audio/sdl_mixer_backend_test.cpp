@@ -13,11 +13,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
-#include "engine/audio/register.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
@@ -45,7 +45,7 @@ class AudioDriverScope {
 
 class SdlMixerBackendTest : public EngineTest {
  protected:
-  SdlMixerBackendTest() { RegisterAudioTypes(); }
+  SdlMixerBackendTest() { engine::RegisterEngineTypes(); }
 };
 
 TEST_F(SdlMixerBackendTest, TheDummyDeviceOpensAndSourcesPlayThroughIt) {

@@ -7,16 +7,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/character/register.h"
+#include "engine/core/log.h"
 #include "engine/engine_fixture.h"
 #include "engine/physics/box_collider.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
 
 class CharacterTest : public EngineTest {
  protected:
-  CharacterTest() { RegisterCharacterTypes(); }
+  CharacterTest() { engine::RegisterEngineTypes(); }
 
   static CharacterInputSource& In() { return CharacterInputSource::Current(); }
 
@@ -261,6 +262,152 @@ TEST_F(CharacterTest, JumpIsAnEdgeAndKeysFeedTheInputWhenAsked) {
   Frame();
   EXPECT_EQ(In().current().lookPixels, Vec2(0, 0));
   EXPECT_FLOAT_EQ(In().current().moveZ, 1.0f);  // still held
+}
+
+// ---------------------------------------------------------------------------------------------
+// never leaving the world: one small dig site, one table of ways a character gets into trouble
+// ---------------------------------------------------------------------------------------------
+// A pit 3 x 3 of 0.5 blocks, four deep (tops at 0, bottom at -2), walled 0.3 thick under a floor
+// that reaches out to +-3: a single dug column, a pocket by the east wall two blocks deep, and a
+// 2 x 2 shaft that goes on down to -4 where a platform rests. Nothing lies outside the walls below
+// the floor.
+class CharacterWorldTest : public CharacterTest {
+ protected:
+  static constexpr float kLowest = -5.0f;
+  static constexpr float kPlatformRest = -4.0f;
+
+  CharacterWorldTest() {
+    for (int i = 0; i < 6; ++i) {
+      for (int k = 0; k < 6; ++k) {
+        const float x = -1.25f + 0.5f * static_cast<float>(i);
+        const float z = -1.25f + 0.5f * static_cast<float>(k);
+        const bool column = i == 1 && k == 0;
+        const bool shaft = (i == 1 || i == 2) && (k == 3 || k == 4);
+        const bool pocket = i >= 4 && k >= 1 && k <= 3;
+        for (int j = 0; j < 4; ++j) {
+          if (column || shaft || (pocket && j < 3)) continue;
+          Box("Block", {x, -0.25f - 0.5f * static_cast<float>(j), z}, Vec3(0.5f));
+        }
+      }
+    }
+    // The floor around the pit, and the pit walls under it.
+    Box("FloorEast", {2.25f, -0.1f, 0}, {1.5f, 0.2f, 6});
+    Box("FloorWest", {-2.25f, -0.1f, 0}, {1.5f, 0.2f, 6});
+    Box("FloorNorth", {0, -0.1f, 2.25f}, {3, 0.2f, 1.5f});
+    Box("FloorSouth", {0, -0.1f, -2.25f}, {3, 0.2f, 1.5f});
+    Box("PitEast", {1.65f, -1.1f, 0}, {0.3f, 1.8f, 3.6f});
+    Box("PitWest", {-1.65f, -1.1f, 0}, {0.3f, 1.8f, 3.6f});
+    Box("PitNorth", {0, -1.1f, 1.65f}, {3, 1.8f, 0.3f});
+    Box("PitSouth", {0, -1.1f, -1.65f}, {3, 1.8f, 0.3f});
+    // The pit's bottom, open over the shaft (x -1..0, z 0..1).
+    Box("BottomSouth", {0, -2.1f, -0.75f}, {3, 0.2f, 1.5f});
+    Box("BottomNorth", {0, -2.1f, 1.25f}, {3, 0.2f, 0.5f});
+    Box("BottomWest", {-1.25f, -2.1f, 0.5f}, {0.5f, 0.2f, 1});
+    Box("BottomEast", {0.75f, -2.1f, 0.5f}, {1.5f, 0.2f, 1});
+    Box("ShaftWest", {-1.1f, -3.1f, 0.5f}, {0.2f, 2, 1.4f});
+    Box("ShaftEast", {0.1f, -3.1f, 0.5f}, {0.2f, 2, 1.4f});
+    Box("ShaftSouth", {-0.5f, -3.1f, -0.1f}, {1, 2, 0.2f});
+    Box("ShaftNorth", {-0.5f, -3.1f, 1.1f}, {1, 2, 0.2f});
+    Box("ShaftBottom", {-0.5f, -4.2f, 0.5f}, {1, 0.2f, 1});
+    // Its top face at its pivot.
+    BoxCollider* plane = Box("Platform", {-0.5f, kPlatformRest, 0.5f}, {0.98f, 0.1f, 0.98f});
+    plane->center = {0, -0.05f, 0};
+    platform = plane->gameObject();
+  }
+
+  GameObject* platform = nullptr;
+};
+
+struct Trouble {
+  const char* what;
+  Vec3 start;  // feet
+  Vec2 move;   // input held for `moveSeconds`
+  float moveSeconds;
+  bool ride;            // the platform rises to the floor at 1.5 m/s
+  float seconds;        // how long it runs
+  Vec3 endMin, endMax;  // where the feet end up
+  bool grounded;        // at the end
+  float lowestY;        // the feet never go below this (after the first frame)
+  float greatestX;      // nor east of this
+  const char* log;      // a line the log must hold once, or none
+};
+
+TEST_F(CharacterWorldTest, NeverLeavesTheWorldNorPassesThroughWalls) {
+  // clang-format off
+  const Trouble cases[] = {
+      // Put 0.2 m into the east pit wall: the pocket is the way out, not the nothing beyond.
+      {"PushedIntoThePitWall", {1.7f, -1.49f, -0.25f}, {}, 0, false, 1,
+       {0.8f, -1.51f, -0.6f}, {1.2f, -1.49f, 0.1f}, true, -1.52f, 1.71f, nullptr},
+      // The same beside undug blocks, the head through the floor above: out at the top.
+      {"PushedIntoThePitWallBesideBlocks", {1.7f, -1.0f, 1.25f}, {}, 0, false, 1,
+       {1.69f, -0.01f, 1.24f}, {1.71f, 0.01f, 1.26f}, true, -1.01f, 1.71f, nullptr},
+      // Put inside the single column, one and a half blocks down: out at the top, onto its rims.
+      {"InsideASingleColumn", {-0.75f, -0.75f, -1.25f}, {}, 0, false, 1,
+       {-0.8f, -0.16f, -1.3f}, {-0.7f, 0.0f, -1.2f}, true, -0.76f, 3, nullptr},
+      // Too deep in it for a way out within reach: it stays, and says so once.
+      {"DeepInASingleColumn", {-0.75f, -1.99f, -1.25f}, {}, 0, false, 1,
+       {-0.76f, -2.0f, -1.26f}, {-0.74f, -1.98f, -1.24f}, false, -2.0f, 3, "is stuck in"},
+      // Dropped over the single column, and walked across it: it stands on the rims.
+      {"DroppedOverASingleColumn", {-0.75f, 0.5f, -1.25f}, {}, 0, false, 2,
+       {-0.8f, -0.16f, -1.3f}, {-0.7f, 0.0f, -1.2f}, true, -0.16f, 3, nullptr},
+      {"WalksOverASingleColumn", {-0.75f, 0.0f, -2.2f}, {0, 1}, 0.5f, false, 1,
+       {-0.8f, -0.01f, -0.4f}, {-0.7f, 0.01f, 0.0f}, true, -0.16f, 3, nullptr},
+      // The 2 x 2 shaft is wider than the capsule: it falls in, down to the platform.
+      {"DroppedOverTheShaft", {-0.5f, 0.5f, 0.5f}, {}, 0, false, 3,
+       {-0.6f, kPlatformRest - 0.01f, 0.4f}, {-0.4f, kPlatformRest + 0.01f, 0.6f}, true,
+       kPlatformRest - 0.02f, 3, nullptr},
+      // The platform carries it up to the floor, never through it.
+      {"RidesThePlatform", {-0.5f, kPlatformRest, 0.5f}, {}, 0, true, 4,
+       {-0.6f, -0.01f, 0.4f}, {-0.4f, 0.02f, 0.6f}, true, kPlatformRest - 0.03f, 3, nullptr},
+      // Walked off the edge of the world: below the lowest height it is put back where it last
+      // stood, on the very edge.
+      {"WalksOffTheEdge", {2.4f, 0.0f, 2.4f}, {1, 0}, 0.5f, false, 2,
+       {2.6f, -0.1f, 2.39f}, {3.35f, 0.01f, 2.41f}, true, kLowest - 0.5f, 5,
+       "fell below the lowest height"},
+  };
+  // clang-format on
+  for (const Trouble& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    platform->transform()->SetPosition({-0.5f, kPlatformRest, 0.5f});
+    FirstPersonController* p = Player(c.start);
+    p->LowestHeight = kLowest;
+    const Ref<GameObject> body(p->gameObject());
+    const int hook = rt->AddHook(Runtime::Phase::AfterRoutines, [&] {
+      Transform* t = platform->transform();
+      if (!c.ride || t->position().y >= 0.0f) return;
+      t->SetPosition({t->position().x, std::min(t->position().y + 1.5f * Time::deltaTime(), 0.0f),
+                      t->position().z});
+    });
+    In().SetMove(c.move.x, c.move.y);
+    const int frames = static_cast<int>(c.seconds * 60.0f);
+    const int moving = static_cast<int>(c.moveSeconds * 60.0f);
+    float lowest = 1e9f, eastmost = -1e9f;
+    for (int i = 0; i < frames; ++i) {
+      if (i == moving) In().SetMove(0, 0);
+      Frame();
+      lowest = std::min(lowest, Pos(p).y);
+      eastmost = std::max(eastmost, Pos(p).x);
+    }
+    In().SetMove(0, 0);
+    const Vec3 end = Pos(p);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_GE(end[a], c.endMin[a])
+          << "axis " << a << " at " << end.x << " " << end.y << " " << end.z;
+      EXPECT_LE(end[a], c.endMax[a])
+          << "axis " << a << " at " << end.x << " " << end.y << " " << end.z;
+    }
+    EXPECT_EQ(p->isGrounded(), c.grounded);
+    EXPECT_GE(lowest, c.lowestY);
+    EXPECT_LE(eastmost, c.greatestX);
+    if (c.log != nullptr) {
+      EXPECT_EQ(log.Count(c.log), 1) << c.log;
+    } else {
+      EXPECT_EQ(log.Count("FirstPersonController"), 0);
+    }
+    rt->RemoveHook(hook);
+    Object::DestroyImmediate(body.get());
+  }
 }
 
 }  // namespace

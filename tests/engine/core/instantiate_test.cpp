@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "engine/engine_fixture.h"
 
 namespace engine::testing {

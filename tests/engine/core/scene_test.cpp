@@ -62,6 +62,23 @@ TEST_F(SceneTest, AsyncLoadCompletesOnALaterFrameAndReplacesTheScene) {
   EXPECT_NE(GameObject::Find("C"), nullptr);
 }
 
+// A load asked for by a loaded handler waits for the next frame like any other: the scene it
+// replaces wakes and is shown for that frame, never built and torn down inside one step.
+TEST_F(SceneTest, LoadAskedForWhileLoadingCompletesNextFrame) {
+  std::vector<std::string> loaded;
+  sm().AddSceneLoaded([&](Scene* s, LoadSceneMode) {
+    loaded.push_back(s->name());
+    if (s->name() == "one") sm().LoadSceneAsync("two");
+  });
+  sm().LoadSceneAsync(0);
+  Frame(2);
+  EXPECT_THAT(loaded, ElementsAre("one"));
+  EXPECT_TRUE(sm().hasPendingLoads());
+  Frame();
+  EXPECT_THAT(loaded, ElementsAre("one", "two"));
+  EXPECT_FALSE(sm().hasPendingLoads());
+}
+
 TEST_F(SceneTest, EveryObjectExistsBeforeTheFirstAwake) {
   struct Finder : Behaviour {
     void Awake() override { found = GameObject::Find("C") != nullptr; }

@@ -6,11 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/assets/texture.h"
+#include "engine/core/file_bytes.h"
 #include "engine/engine_fixture.h"
-#include "engine/render/texture.h"
+#include "engine/net/asset_reader.h"
 
 namespace engine::testing {
 namespace {
@@ -92,6 +96,37 @@ TEST_F(StreamingAssetsTest, ReadsAndDecodesWithClearErrors) {
 
   rt->app().streamingAssetsPath.clear();  // no folder: nothing is ours
   EXPECT_EQ(StreamingAssets::PathFor("note.txt"), std::nullopt);
+}
+
+// The phone reads from its APK: whatever reader is set serves every streaming-asset read.
+class TableReader final : public AssetReader {
+ public:
+  std::vector<std::string> asked;
+  std::vector<std::uint8_t> picture;
+  std::optional<std::vector<std::uint8_t>> Read(std::string_view relative, std::size_t maxBytes,
+                                                std::string& error) override {
+    asked.emplace_back(relative);
+    if (relative != "sub/a dot.png") {
+      error = "no such file";
+      return std::nullopt;
+    }
+    EXPECT_EQ(maxBytes, StreamingAssets::kMaxFileBytes);
+    return picture;
+  }
+};
+
+TEST_F(StreamingAssetsTest, ReadsGoThroughTheAssetReaderThatIsSet) {
+  auto reader = std::make_shared<TableReader>();
+  reader->picture = ReadFileBytes(Fixture("resources/Images/Dot.png")).value();
+  SetAssetReader(reader);
+  std::string error;
+  std::unique_ptr<Texture2D> tex = StreamingAssets::LoadTexture("sub/a dot.png", error);
+  EXPECT_NE(tex, nullptr) << error;
+  EXPECT_FALSE(StreamingAssets::ReadBytes("note.txt", error));  // on disk, but not in the APK
+  EXPECT_EQ(error, "no such file");
+  EXPECT_EQ(reader->asked, (std::vector<std::string>{"sub/a dot.png", "note.txt"}));
+  SetAssetReader(nullptr);  // files again
+  EXPECT_TRUE(StreamingAssets::ReadBytes("note.txt", error)) << error;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/net/net_fixture.h"
-#include "engine/render/texture.h"
 
 namespace engine::testing {
 namespace {

@@ -7,19 +7,19 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/assets/mesh_filter.h"
 #include "engine/engine_fixture.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register.h"
-#include "engine/render/mesh_filter.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
 
 class PhysicsTest : public EngineTest {
  protected:
-  PhysicsTest() { RegisterPhysicsTypes(); }
+  PhysicsTest() { engine::RegisterEngineTypes(); }
 
   static BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size = Vec3(0.5f),
                           Transform* parent = nullptr) {

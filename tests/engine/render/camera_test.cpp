@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/character/register.h"
 #include "engine/engine_fixture.h"
+#include "engine/register_types.h"
 
 namespace engine::testing {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 class CameraTest : public EngineTest {
  protected:
   CameraTest() {
-    RegisterCharacterTypes();
+    engine::RegisterEngineTypes();
     rt->app().screenWidth = 800;
     rt->app().screenHeight = 400;
   }

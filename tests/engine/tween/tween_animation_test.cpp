@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
-#include "engine/data/scene_loader.h"
 #include "engine/engine_fixture.h"
-#include "engine/tween/register.h"
+#include "engine/register_types.h"
 #include "engine/tween/tween_alpha.h"
 #include "engine/tween/tween_system.h"
 
@@ -25,7 +25,7 @@ class Glow : public Component {
 class TweenAnimationTest : public EngineTest {
  protected:
   TweenAnimationTest() {
-    RegisterTweenTypes();
+    engine::RegisterEngineTypes();
     RegisterAlphaProperty<Glow>([](const Glow& g) { return g.alpha; },
                                 [](Glow& g, float a) { g.alpha = a; });
   }

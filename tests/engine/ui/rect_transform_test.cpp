@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "engine/data/scene_loader.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/ui/ui_fixture.h"
 
 namespace engine::testing {

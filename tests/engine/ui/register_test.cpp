@@ -1,5 +1,5 @@
 // Scenes author the UI: every widget type loads its fields from a file, and copies keep them.
-#include "engine/ui/register.h"
+#include "engine/register_types.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 class UiRegisterTest : public UiTest {};
 
 TEST_F(UiRegisterTest, WidgetsLoadFromSceneFilesAndCopyWithTheirFields) {
-  RegisterUiTypes();  // again: nothing changes
+  engine::RegisterEngineTypes();  // again: nothing changes
   const std::string file = ::testing::TempDir() + "/ui_widgets.scene.json";
   std::ofstream(file) << R"({"objects": [ {"name": "Canvas", "components": [
       {"type": "Canvas", "fields": {"sortingOrder": 3, "matchWidthOrHeight": 1}},

@@ -7,16 +7,16 @@
 
 #include <string>
 
+#include "engine/assets/texture.h"
 #include "engine/core/input.h"
 #include "engine/engine_fixture.h"
-#include "engine/render/texture.h"
+#include "engine/register_types.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/register.h"
 
 namespace engine::testing {
 
@@ -49,7 +49,7 @@ class UiTest : public EngineTest {
  protected:
   UiTest() {
     RegisterImageLoaders();
-    RegisterUiTypes();
+    engine::RegisterEngineTypes();
     SetScreen(1920, 1080);
   }
 

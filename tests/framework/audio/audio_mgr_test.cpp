@@ -14,12 +14,12 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/resources.h"
 #include "engine/storage/player_prefs.h"
-#include "framework/audio/register.h"
-#include "game/data/game_data.h"
+#include "framework/register_types.h"
+#include "game_data/game_data.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class AudioMgrTest : public ::testing::Test {
  protected:
   AudioMgrTest() {
     engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory store: both channels on
-    RegisterAudioMgrTypes();
+    RegisterFrameworkTypes();
     AudioMgr::releaseAllAsset();
   }
   ~AudioMgrTest() override {

@@ -24,11 +24,7 @@ class ClockService : public MonoSigleton<ClockService> {
   int ownAwakes = 0;
 
  protected:
-  void Awake() override {
-    MonoSigleton::Awake();
-    if (gameObject()->destroyPending()) return;
-    ++ownAwakes;
-  }
+  void OnInstanceAwake() override { ++ownAwakes; }
 };
 
 class SoundService : public MonoSigleton<SoundService> {

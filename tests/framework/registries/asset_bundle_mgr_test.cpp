@@ -16,7 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/net/text_asset.h"
 #include "engine/register_types.h"
-#include "framework/registries/register.h"
+#include "framework/register_types.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -44,7 +44,7 @@ class AssetBundleMgrTest : public ::testing::Test {
  protected:
   AssetBundleMgrTest() {
     engine::RegisterEngineTypes();
-    RegisterRegistryTypes();
+    RegisterFrameworkTypes();
     server.Route(std::string(kBase) + "cells", LoopbackServer::Reply::Ok(CellsBundle()));
     mgr = AssetBundleMgr::Instance();
     mgr->url = server.Url(kBase);

@@ -8,7 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/data/resources.h"
+#include "engine/core/resources.h"
 #include "framework/registries/registry_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/core/runtime.h"
 #include "engine/register_types.h"
+#include "framework/register_types.h"
 #include "framework/registries/prefab_manager.h"
-#include "framework/registries/register.h"
 #include "framework/registries/sprite_manager.h"
 
 namespace framework_testing {
@@ -22,7 +22,7 @@ class RegistryTest : public ::testing::Test {
  protected:
   RegistryTest() {
     engine::RegisterEngineTypes();
-    RegisterRegistryTypes();
+    RegisterFrameworkTypes();
     ClearMaps();
   }
   ~RegistryTest() override {

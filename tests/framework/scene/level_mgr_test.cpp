@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,13 +18,13 @@
 #include "engine/register_types.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/image.h"
-#include "framework/scene/register.h"
-#include "game/data/game_data.h"
+#include "framework/register_types.h"
+#include "game_data/game_data.h"
 
 namespace {
 
 std::string Fixture(const char* name) {
-  return std::string(BURROW_TEST_FIXTURES) + "/scene/" + name + ".scene.json";
+  return std::string(BURROW_TEST_FIXTURES) + "/scenes/level_flow/" + name + ".scene.json";
 }
 
 TEST(LevelMgrIndexTest, LevelsMapToScenesAfterTheStartScene) {
@@ -47,7 +48,7 @@ class LevelMgrTest : public ::testing::Test {
  protected:
   LevelMgrTest() {
     engine::RegisterEngineTypes();
-    RegisterSceneTypes();
+    RegisterFrameworkTypes();
     LevelMgr::ResetForTests();
     engine::PlayerPrefs::Install(nullptr);  // a fresh in-memory save: level 1
     rt->scenes().SetBuildList(
@@ -182,27 +183,43 @@ TEST_F(LevelMgrTest, LoadDuringFadeOutEndsItAndFadesInFromClear) {
   EXPECT_EQ(Active(), "two");
 }
 
-// Two loads never overlap: one asked for mid-load waits, the latest wins, and it fades in
-// once the current load has completed.
-TEST_F(LevelMgrTest, LoadDuringALoadWaitsForItAndTheLatestWins) {
+// Two loads never overlap: one asked for mid-load waits, the latest wins, and it starts as soon
+// as the current load has completed. The overlay stays opaque from the end of the first fade-in
+// until the last scene is in, then fades out once.
+TEST_F(LevelMgrTest, LoadDuringALoadKeepsTheOverlayOpaqueAndTheLatestWins) {
   Boot();
   ASSERT_TRUE(StepUntil(LevelMgr::IsLoading));
   LevelMgr::LoadLv(3);
   LevelMgr::LoadLv(2);
   EXPECT_FLOAT_EQ(Alpha(), 1.0f);  // still opaque over the load in progress
   EXPECT_TRUE(LevelMgr::IsLoading());
-  Frame();
-  EXPECT_EQ(Active(), "one");  // the first load completed
+
+  // Frame by frame: the scene shown and the overlay's alpha, until the loader is idle.
+  std::vector<std::string> scenes;
+  std::vector<float> alphas;
+  for (int i = 0; i < 200 && !Idle(); ++i) {
+    Frame();
+    scenes.push_back(Active());
+    alphas.push_back(Alpha());
+  }
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Active(), "two");
+  const auto firstTwo = std::find(scenes.begin(), scenes.end(), "two") - scenes.begin();
+  ASSERT_LT(firstTwo, static_cast<long>(scenes.size()));
+  // The first load completed, the second followed in the next frame or two, never a fade.
+  EXPECT_EQ(scenes.front(), "one");
+  EXPECT_LE(firstTwo, 2);
+  for (long i = 0; i <= firstTwo; ++i) {
+    EXPECT_FLOAT_EQ(alphas[static_cast<std::size_t>(i)], 1.0f) << "frame " << i;
+  }
+  // Then one fade-out of one second, falling every frame.
+  const long fadeFrames = static_cast<long>(alphas.size()) - 1 - firstTwo;
+  EXPECT_EQ(fadeFrames, 60);
+  for (std::size_t i = static_cast<std::size_t>(firstTwo) + 1; i < alphas.size(); ++i) {
+    EXPECT_LT(alphas[i], alphas[i - 1]) << "frame " << i;
+  }
+  EXPECT_FLOAT_EQ(alphas.back(), 0.0f);
   EXPECT_FALSE(LevelMgr::LoadTime.empty());
-  EXPECT_TRUE(LevelMgr::IsLoad);  // and the waiting one fades in from clear
-  EXPECT_FALSE(LevelMgr::IsComplete);
-  EXPECT_FALSE(rt->scenes().hasPendingLoads());
-  Frame(60);
-  EXPECT_TRUE(LevelMgr::IsLoading());
-  Frame();
-  EXPECT_EQ(Active(), "two");
-  ASSERT_TRUE(StepUntil(Idle));
-  EXPECT_EQ(Active(), "two");
 }
 
 TEST_F(LevelMgrTest, NextAndReloadUseThePersistedLevel) {

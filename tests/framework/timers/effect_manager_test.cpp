@@ -15,7 +15,7 @@
 #include "engine/core/transform.h"
 #include "engine/register_types.h"
 #include "framework/core/pool_manager.h"
-#include "framework/timers/register.h"
+#include "framework/register_types.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class EffectManagerTest : public ::testing::Test {
  protected:
   EffectManagerTest() {
     engine::RegisterEngineTypes();  // copies of the templates need ParticleSystem's description
-    RegisterTimerTypes();
+    RegisterFrameworkTypes();
     PoolManager::ClearAllForTests();
     effect = MakeTemplate("Effect", 0.5f);
     circle = MakeTemplate("Circle", 1.0f);

@@ -20,8 +20,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/core/pool_manager.h"
+#include "framework/register_types.h"
 #include "framework/registries/prefab_manager.h"
-#include "framework/registries/register.h"
 #include "framework/timers/time_manager.h"
 
 namespace {
@@ -33,7 +33,7 @@ class TipManagerTest : public ::testing::Test {
  protected:
   TipManagerTest() {
     engine::RegisterEngineTypes();
-    RegisterRegistryTypes();
+    RegisterFrameworkTypes();
     PoolManager::ClearAllForTests();
     PrefabManager::uiMap.clear();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
@@ -221,6 +221,9 @@ class RecordingHost : public engine::JavaHost {
   engine::JavaValue Call(const engine::AndroidJavaObject& target, const std::string& method,
                          const std::vector<engine::JavaArg>& args, engine::JavaType) override {
     calls.push_back("call " + target.className() + "." + method + Args(args));
+    for (const engine::JavaArg& a : args) {  // the interface thread's runnable, run at once
+      if (const auto* run = std::get_if<engine::AndroidJavaRunnable>(&a.value())) (*run)();
+    }
     return {};
   }
   engine::AndroidJavaObject NewObject(const std::string& cls,
@@ -259,6 +262,7 @@ TEST_F(ToastTest, OnAndroidMakesALongToastThroughTheBridge) {
   EXPECT_EQ(log.Count("存档完成"), 1);
   const std::vector<std::string> expected{
       "field com.burrow.HostPlayerClass.currentActivity",
+      "call Activity.runOnUiThread(<runnable>)",
       "field android.widget.Toast.LENGTH_LONG",
       "static android.widget.Toast.makeText(<Activity>, \"存档完成\", 1)",
       "call Toast.show()",

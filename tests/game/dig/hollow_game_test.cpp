@@ -22,8 +22,8 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "engine/physics/box_collider.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
@@ -31,13 +31,12 @@
 #include "framework/core/pool_manager.h"
 #include "framework/registries/prefab_manager.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/game_data.h"
-#include "game/dig/register.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 #include "game/trading/stone.h"
+#include "game_data/game_data.h"
 #include "tests/game/shared_game_state.h"
 #include "tests/game/showing_tips.h"
 
@@ -67,7 +66,6 @@ class HollowGameTest : public ::testing::Test {
   HollowGameTest() {
     game_testing::ResetSharedGameState();  // bag capacity 5
     RegisterGameTypes();
-    RegisterDigTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     // The sound service as the start scene holds it, with every clip.
     engine::Instantiate(engine::Resources::Load<GameObject>("Services/AudioMgr"));

@@ -23,8 +23,6 @@
 #include "framework/core/messenger.h"
 #include "framework/core/pool_manager.h"
 #include "game/dig/hollow_game.h"
-#include "game/dig/register.h"
-#include "game/guard/register.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/register_types.h"
@@ -48,8 +46,6 @@ class FarmerTest : public ::testing::Test {
     Messenger::ClearAllForTests();
     PoolManager::ClearAllForTests();
     RegisterGameTypes();
-    RegisterDigTypes();
-    RegisterGuardTypes();
 
     GameObject* guardGo = GameObject::Create("farmer");
     farmer = guardGo->AddComponent<Farmer>();

@@ -19,8 +19,8 @@
 #include "engine/character/first_person_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
@@ -30,20 +30,15 @@
 #include "framework/registries/prefab_manager.h"
 #include "framework/scene/level_mgr.h"
 #include "framework/tips/tip_manager.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
-#include "game/dig/register.h"
 #include "game/guard/farmer.h"
-#include "game/guard/register.h"
 #include "game/hud/player_ui.h"
-#include "game/hud/register.h"
 #include "game/player/death_notice.h"
 #include "game/player/h_player.h"
-#include "game/player/register.h"
 #include "game/register_types.h"
-#include "game/trading/register.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_manager.h"
 #include "tests/game/shared_game_state.h"
 #include "tests/game/showing_tips.h"
@@ -62,11 +57,6 @@ class PlayerUiTest : public ::testing::Test {
   PlayerUiTest() {
     game_testing::ResetSharedGameState();
     RegisterGameTypes();
-    RegisterDigTypes();
-    RegisterPlayerTypes();
-    RegisterGuardTypes();
-    RegisterTradingTypes();
-    RegisterHudTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     Messenger::AddListener("DoAction", CallBackDelegate::Callback<>([this] { ++actions; }));
     Messenger::AddListener("DoHollow", CallBackDelegate::Callback<>([this] { ++digs; }));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/physics/mesh_collider.h"
-#include "game/data/game_data.h"
 #include "game/player/player_fixture.h"
+#include "game_data/game_data.h"
 
 namespace player_test {
 namespace {
@@ -75,16 +75,40 @@ TEST_F(HPlayerTest, PickingAnObjectUpPutsItInTheBagAfterTheSound) {
   EXPECT_EQ(player->itemNum, 1);
 }
 
-TEST_F(HPlayerTest, TheGuardOpensTheSellPanelOnlyWithSomethingInTheBag) {
+// The guard deals only while he waits at the door after a passed check, once a visit; at any
+// other time acting on him does nothing at all.
+TEST_F(HPlayerTest, TheGuardOpensTheSellPanelOnlyAtTheDoorBeforeTheSale) {
+  GameObject::Create("鞋子", game->ColletList.get());
+  Act(farmer->gameObject());  // at his post: no visit
+  Frame(12);
+  EXPECT_THAT(Tips(), ElementsAre());
+  EXPECT_FALSE(sellPanel->gameObject()->activeSelf());
+
+  farmer->WaitForSale();
+  Act(farmer->gameObject());
+  Frame(12);
+  EXPECT_TRUE(sellPanel->gameObject()->activeSelf());
+  sellPanel->HidePanel(0.1f, {});
+  Frame(12);
+
+  ASSERT_TRUE(farmer->MakeSale());  // the visit's sale: he buys no more, the bag not yet emptied
+  Act(farmer->gameObject());
+  Frame(12);
+  EXPECT_FALSE(sellPanel->gameObject()->activeSelf());
+  EXPECT_THAT(Tips(), ElementsAre());
+
+  // At the door with an empty bag: the tip, before or after the sale.
+  game->ColletList->GetChild(0)->gameObject()->transform()->SetParent(nullptr);
   Act(farmer->gameObject());
   Frame();
   EXPECT_THAT(Tips(), ElementsAre("当前没有可以出售的物品!"));
   EXPECT_FALSE(sellPanel->gameObject()->activeSelf());
 
+  farmer->MoveBack({});  // leaving: the visit's selling is over
   GameObject::Create("鞋子", game->ColletList.get());
   Act(farmer->gameObject());
   Frame(12);
-  EXPECT_TRUE(sellPanel->gameObject()->activeSelf());
+  EXPECT_FALSE(sellPanel->gameObject()->activeSelf());
 }
 
 TEST_F(HPlayerTest, TheRugRollsUpWithItsSoundThenLiesFlatSilently) {

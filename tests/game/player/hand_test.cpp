@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #include "engine/core/log.h"
-#include "game/data/game_data.h"
 #include "game/player/player_fixture.h"
+#include "game_data/game_data.h"
 
 namespace player_test {
 namespace {

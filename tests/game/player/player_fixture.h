@@ -16,8 +16,8 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/character/first_person_controller.h"
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/storage/player_prefs.h"
@@ -33,7 +33,6 @@
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/player/hand.h"
-#include "game/player/register.h"
 #include "game/register_types.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
@@ -66,7 +65,6 @@ class PlayerTest : public ::testing::Test {
   PlayerTest() {
     game_testing::ResetSharedGameState();
     RegisterGameTypes();
-    RegisterPlayerTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
   }
   ~PlayerTest() override {

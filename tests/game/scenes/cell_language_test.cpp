@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "game/dig/hollow_game.h"
+#include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/trading/item.h"
@@ -105,7 +106,8 @@ TEST_P(CellLanguageTest, TipsAndDealResultsReadInTheMarketsLanguage) {
 
   GameObject::Find("Canvas")->transform()->Find("SellPanel")->gameObject()->SetActive(true);
   auto* sell = GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>();
-  HollowGame::Instance()->player->itemNum = 1;  // something to sell
+  HollowGame::Instance()->player->itemNum = 1;    // something to sell
+  HollowGame::Instance()->farmer->WaitForSale();  // the guard at the door, buying
   sell->drawDeal = [] { return 99; };
   sell->OnPriceChanged(230.0f);
   sell->OnSell();

@@ -34,10 +34,8 @@
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"
 #include "framework/scene/level_mgr.h"
-#include "game/controls/ui_virtual_button.h"
-#include "game/data/config.h"
-#include "game/data/item_config.h"
 #include "game/dig/hollow_game.h"
+#include "game/dig/ui_virtual_button.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
@@ -48,6 +46,9 @@
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "game/trading/stone.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
+#include "game_data/item_config.h"
 #include "platform/desktop_host/desktop_host.h"
 
 namespace {
@@ -365,6 +366,20 @@ TEST_F(CellSceneTest, AnimatedPartsMoveOnTheirOrderAndComeBackToRest) {
     EXPECT_LT(Placement(part->transform()).DistanceTo(rest), 1e-3f);
     hand->SetShovel(0);
   }
+}
+
+// The HUD's roll count is the saved one right after every write: one from outside the game's
+// own steps, then a purchase in the shop.
+TEST_F(CellSceneTest, TheRollCountFollowsEveryWriteOfTheRolls) {
+  PlayerUi* hud = HollowGame::Instance()->ui.get();
+  GameData::SetRoll(190);
+  Frame();
+  EXPECT_EQ(hud->rollNum->text, "190");
+  Key(engine::KeyCode::P);
+  Seconds(0.2f);
+  ASSERT_TRUE(Click("Canvas/ShopPanel/Body/Item1/BuyBtn"));
+  ASSERT_EQ(GameData::Roll(), 40);
+  EXPECT_EQ(hud->rollNum->text, "40");
 }
 
 TEST_F(CellSceneTest, TheDoorAndTheRugCarryTheirCollidersWithThem) {

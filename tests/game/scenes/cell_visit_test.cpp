@@ -3,7 +3,8 @@
 // generator is seeded so that a carrot lies in the top layer of the dig site, near its north
 // edge, within reach of a player standing on the cell floor.
 //
-// Sections: fixture (the player's errands) · the visit · deaths on the guard's arrival.
+// Sections: fixture (the player's errands) · the visit (caught at the inspection, no sale
+// outside a visit) · deaths on the guard's arrival.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/data/config.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
@@ -26,6 +25,8 @@
 #include "game/scenes/cell_fixture.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
+#include "game_data/config.h"
+#include "game_data/game_data.h"
 
 namespace {
 
@@ -139,6 +140,31 @@ class CellVisitTest : public cell_test::CellFixture {
     Seconds(6.0f);
   }
 
+  // The bag's object sold at the base price through the bars and the roll picked up: the
+  // guard walks back to his post and the countdown to the inspection starts.
+  void SellAndTakeTheRoll() {
+    ASSERT_NO_FATAL_FAILURE(GoToDoor());
+    ASSERT_NO_FATAL_FAILURE(CallGuard());
+    Seconds(1.0f);  // the door slides open
+    Farmer* guard = Guard();
+    ASSERT_TRUE(
+        Focuses(guard->transform()->position() + Vec3(0.0f, 0.9f, 0.0f), guard->gameObject()));
+    ASSERT_TRUE(Click("Canvas/Interaction"));
+    Seconds(0.2f);
+    ASSERT_TRUE(Click("Canvas/SellPanel/Body/SellBtn"));
+    Seconds(2.2f);
+    GameObject* roll = guard->paper.get();
+    ASSERT_TRUE(Focuses(roll->transform()->position(), roll));
+    ASSERT_TRUE(Click("Canvas/Interaction"));
+    ASSERT_FALSE(roll->activeSelf());
+  }
+  // An object taken straight into the bag, with the rug flat and no pile: the cell as a dug,
+  // flushed and tidied visit leaves it (the long way is the whole-visit test's).
+  void BagAnObject() {
+    Game()->CollectItem(TopObject());
+    ASSERT_EQ(Game()->ColletList->childCount(), 1);
+  }
+
   // Rolls the rug up, digs down to the top object and puts it in the bag: what every visit
   // starts with.
   void DigUpAnObject() {
@@ -194,7 +220,7 @@ TEST_F(CellVisitTest, AWholeVisitFromTheFirstStrokeToTheInspection) {
   Seconds(0.2f);
   ASSERT_TRUE(Click("Canvas/SellPanel/Body/SellBtn"));
   EXPECT_EQ(GameData::Roll(), 120);
-  EXPECT_EQ(Text(Hud()->rollNum), "0") << "the HUD shows the rolls when the roll is picked up";
+  EXPECT_EQ(Text(Hud()->rollNum), "120") << "the HUD shows the stored rolls at once";
   Seconds(1.7f);
   EXPECT_FALSE(Hud()->sellPanel->gameObject()->activeSelf());
   EXPECT_EQ(Text(Hud()->bagNum), "0/5");
@@ -231,6 +257,61 @@ TEST_F(CellVisitTest, AWholeVisitFromTheFirstStrokeToTheInspection) {
   EXPECT_TRUE(player) << "the player lived through it";
   EXPECT_EQ(Controller()->MoveSpeed, H_Player::kMoveSpeed);
   EXPECT_EQ(GameData::Roll(), 120);
+}
+
+// The door stands open from the arrival to the end of the inspection. A player who slips out
+// meanwhile is caught when the guard shuts the door, as at the countdown's end, instead of being
+// shut out of the cell with no way back.
+TEST_F(CellVisitTest, APlayerOutsideWhenTheInspectionShutsTheDoorIsCaught) {
+  const engine::Ref<H_Player> player(Player());
+  ASSERT_NO_FATAL_FAILURE(BagAnObject());
+  ASSERT_NO_FATAL_FAILURE(SellAndTakeTheRoll());
+  Seconds(6.0f + 60.0f + 0.1f);  // he is back at his post, the countdown ends: he walks in
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(Game()->doorAni->GetBool("open"));
+  // Out through the open door while he comes, well clear of his way to the door.
+  ASSERT_TRUE(WalkVia({{0.0f, 3.5f}, {0.0f, 4.6f}, {-2.5f, 5.3f}}));
+  ASSERT_GT(Player()->transform()->position().z, H_Player::kCellEdgeZ);
+  for (int i = 0; i < 600 && Controller()->MoveSpeed != 0.0f; ++i)
+    Frame();
+  EXPECT_EQ(Controller()->MoveSpeed, 0.0f) << "frozen when the door shuts";
+  EXPECT_FALSE(Game()->doorAni->GetBool("open"));
+  const Vec3 spot = Player()->transform()->position();
+  Seconds(1.0f);  // he runs to an arm's length of where the player stood
+  EXPECT_NEAR(glm::length(Guard()->transform()->position() - spot), Farmer::kStrikeReach, 0.05f);
+  for (int i = 0; i < 600 && player; ++i)
+    Frame();
+  ASSERT_FALSE(player) << "the cell was not reloaded";
+  WaitForCell();
+  ASSERT_NE(Player(), nullptr);
+  EXPECT_LE(Player()->transform()->position().z, H_Player::kCellEdgeZ);
+  EXPECT_TRUE(Hud()->Call->interactable());
+  EXPECT_EQ(GameData::Roll(), 120);
+}
+
+// Selling belongs to a visit: met at his post while the door stands open for the countdown,
+// the guard neither opens the panel nor pays.
+TEST_F(CellVisitTest, TheGuardBuysOnlyAtTheDoorBeforeTheVisitsSale) {
+  ASSERT_NO_FATAL_FAILURE(BagAnObject());
+  ASSERT_NO_FATAL_FAILURE(SellAndTakeTheRoll());
+  ASSERT_EQ(GameData::Roll(), 120);
+  Seconds(6.1f);
+  Farmer* guard = Guard();
+  ASSERT_LT(glm::length(guard->transform()->position() - guard->Paths[0]->position()), 1e-3f);
+
+  // A second object in the bag, and out to the guard at his post.
+  ASSERT_NO_FATAL_FAILURE(BagAnObject());
+  ASSERT_TRUE(WalkVia({{0.0f, 3.5f}, {0.0f, 4.8f}, {7.6f, 5.5f}}));
+  ASSERT_TRUE(
+      Focuses(guard->transform()->position() + Vec3(0.0f, 0.9f, 0.0f), guard->gameObject()));
+  ASSERT_TRUE(Click("Canvas/Interaction"));
+  Seconds(0.2f);
+  EXPECT_FALSE(Hud()->sellPanel->gameObject()->activeSelf());
+  EXPECT_FALSE(Click("Canvas/SellPanel/Body/SellBtn"));
+  Seconds(2.0f);
+  EXPECT_EQ(GameData::Roll(), 120);
+  EXPECT_EQ(Game()->ColletList->childCount(), 1) << "the bag is kept";
+  EXPECT_FALSE(guard->paper->activeSelf());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,13 +13,13 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/save_store.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/player/h_player.h"
 #include "game/player/hand.h"
 #include "game/trading/shop_panel.h"
 #include "game/trading/stone.h"
 #include "game/trading/trading_fixture.h"
+#include "game_data/game_data.h"
 
 namespace trading_test {
 namespace {

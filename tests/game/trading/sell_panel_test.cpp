@@ -11,12 +11,12 @@
 
 #include "engine/animation/animator.h"
 #include "engine/ui/slider.h"
-#include "game/data/game_data.h"
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/trading/trading_fixture.h"
+#include "game_data/game_data.h"
 
 namespace trading_test {
 namespace {
@@ -67,10 +67,15 @@ class SellPanelTest : public TradingTest {
     panel->AdjustPrice = GameObject::Create("AdjustPrice", body)->AddComponent<engine::Slider>();
     ui->sellPanel = panel;
 
-    FillBag(3);
+    NextVisit(3);
     Frame();
   }
 
+  // A bag of `n` objects and the guard waiting at the door after a passed arrival check.
+  void NextVisit(int n) {
+    FillBag(n);
+    farmer->WaitForSale();
+  }
   void FillBag(int n) {
     for (int i = 0; i < n; ++i) {
       GameObject* go = GameObject::Create("鸭子", game->ColletList.get());
@@ -116,7 +121,7 @@ TEST_F(SellPanelTest, EveryOpeningOffersTheBasePriceAtASureDeal) {
   Sell(1);
   Seconds(1.7f);
   ASSERT_FALSE(PanelShown());
-  FillBag(2);
+  NextVisit(2);
   Open();
   EXPECT_EQ(Offer(), "120 240 120 谈判几率: 100%");
   EXPECT_EQ(panel->AdjustPrice->value(), 120.0f);
@@ -173,7 +178,7 @@ TEST_F(SellPanelTest, TheDrawDecidesTheDealAndTheRollsAreSavedAtOnce) {
     EXPECT_EQ(panel->priceTxt->text, c.result);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("roll"), 7 + c.gain);
     Seconds(1.7f);
-    FillBag(1);
+    NextVisit(1);
   }
 }
 
@@ -219,10 +224,32 @@ TEST_F(SellPanelTest, OneBagIsPaidOnce) {
   // The next bag is a new deal.
   panel->CloseBtn->onClick.Invoke();
   Seconds(0.2f);
-  FillBag(1);
+  NextVisit(1);
   Open();
   Sell(1);
   EXPECT_EQ(GameData::Roll(), 240);
+}
+
+// The panel pays only for the sale of a visit: not when the guard is not waiting at the door
+// (a panel left open, a script), and not twice in one visit.
+TEST_F(SellPanelTest, NoPaymentOutsideTheSaleOfAVisit) {
+  GameData::SetRoll(0);
+  farmer->MoveBack({});  // he has left the door
+  Open();
+  Sell(1);
+  Seconds(1.7f);
+  EXPECT_EQ(GameData::Roll(), 0);
+  EXPECT_FALSE(farmer->paper->activeSelf());
+  EXPECT_EQ(player->itemNum, 3);
+
+  farmer->WaitForSale();
+  Sell(1);
+  EXPECT_EQ(GameData::Roll(), 120);
+  Seconds(1.7f);
+  FillBag(1);  // a new object, but the same visit: the sale is made
+  Open();
+  Sell(1);
+  EXPECT_EQ(GameData::Roll(), 120);
 }
 
 TEST_F(SellPanelTest, ClosingSellsNothingAndTheGuardKeepsWaiting) {

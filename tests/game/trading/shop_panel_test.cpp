@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/scene.h"
-#include "game/data/game_data.h"
 #include "game/trading/item.h"
 #include "game/trading/trading_fixture.h"
+#include "game_data/game_data.h"
 
 namespace trading_test {
 namespace {

@@ -14,7 +14,6 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/player_prefs.h"
 #include "framework/core/messenger.h"
-#include "game/dig/register.h"
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 
@@ -28,7 +27,6 @@ class StoneTest : public ::testing::Test {
     engine::PlayerPrefs::Install(nullptr);
     Messenger::ClearAllForTests();
     RegisterGameTypes();
-    RegisterDigTypes();
     GameObject* playerGo = GameObject::Create("Player");
     player = playerGo->AddComponent<H_Player>();
     player->SetEnabled(false);  // only its current shovel is read

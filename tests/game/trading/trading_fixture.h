@@ -12,8 +12,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
-#include "engine/data/resources.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -24,7 +24,6 @@
 #include "framework/registries/prefab_manager.h"
 #include "framework/tips/tip_manager.h"
 #include "game/register_types.h"
-#include "game/trading/register.h"
 #include "platform/ads/ad_manager.h"
 #include "platform/desktop_host/desktop_host.h"
 #include "tests/game/shared_game_state.h"
@@ -39,7 +38,6 @@ class TradingTest : public ::testing::Test {
   TradingTest() {
     game_testing::ResetSharedGameState();
     RegisterGameTypes();
-    RegisterTradingTypes();
     PrefabManager::loadPrefab(PrefabManager::Ui, PrefabManager::Ui);
     AudioMgr::releaseAllAsset();
     GameObject* tpl = engine::Resources::Load<GameObject>("Services/AudioMgr");

@@ -18,14 +18,14 @@
 #include "engine/register_types.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/ads/register.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "platform/register_types.h"
 
 class AdFixture : public ::testing::Test {
  protected:
   AdFixture() {
     engine::RegisterEngineTypes();
-    RegisterAdTypes();
+    RegisterPlatformTypes();
     host = InstallDesktopHost();
     Record();
   }

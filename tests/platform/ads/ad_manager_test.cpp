@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/data/resources.h"
 #include "tests/platform/ads/ad_fixture.h"
 
 namespace {

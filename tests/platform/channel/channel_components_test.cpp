@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/transform.h"
-#include "engine/data/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -5,13 +5,13 @@
 #include "engine/storage/player_prefs.h"
 #include "platform/channel/channel_visibility.h"
 #include "platform/channel/insert_on_enable.h"
-#include "platform/channel/register.h"
+#include "platform/register_types.h"
 #include "tests/platform/ads/ad_fixture.h"
 
 class ChannelFixture : public AdFixture {
  protected:
   ChannelFixture() {
-    RegisterChannelTypes();
+    RegisterPlatformTypes();
     engine::PlayerPrefs::Install(nullptr);
     InertEnable::intime = 0;
     guoneishow::hasshow = false;

@@ -29,7 +29,7 @@ using engine::GameObject;
 class AdTestSceneTest : public ChannelFixture {
  protected:
   AdTestSceneTest() {
-    RegisterAdTypes();
+    RegisterPlatformTypes();
     ads = InstallDesktopAds(host);
     auto inner = ads;  // the simulation listens, and the test records
     host->SetStaticCallObserver([this, inner](const std::string& cls, const std::string& method,

@@ -91,6 +91,18 @@ TEST_F(DesktopHostTest, OtherQueriesAnswerDefaults) {
       AndroidJavaClass("com.burrow.HostPlayerClass").GetStatic<std::int32_t>("currentActivity"), 0);
 }
 
+TEST_F(DesktopHostTest, TheActivitysFilesFolderAndTheInterfaceThreadsRunnable) {
+  InstallDesktopHost();
+  EXPECT_EQ(HostPlayerClass::filesDir(), "");  // no folder set: no file
+  InstallDesktopHost({.filesDir = "/data/user/0/com.burrow/files"});
+  EXPECT_EQ(HostPlayerClass::filesDir(), "/data/user/0/com.burrow/files");
+  // The desktop has one thread: the runnable runs within the call.
+  int ran = 0;
+  HostPlayerClass::currentActivity().Call("runOnUiThread",
+                                          engine::AndroidJavaRunnable([&ran] { ++ran; }));
+  EXPECT_EQ(ran, 1);
+}
+
 TEST_F(DesktopHostTest, EveryCallIsOneLogLineWithItsAnswer) {
   InstallDesktopHost({.ggtype = 2});
   log.Clear();

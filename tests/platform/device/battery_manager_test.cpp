@@ -17,11 +17,11 @@
 #include "engine/register_types.h"
 #include "engine/ui/gui.h"
 #include "framework/scene/level_mgr.h"
-#include "game/data/game_config.h"
-#include "game/data/register_data_types.h"
+#include "game_data/game_config.h"
+#include "game_data/register_types.h"
 #include "platform/desktop_host/desktop_host.h"
 #include "platform/device/power.h"
-#include "platform/device/register.h"
+#include "platform/register_types.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ class BatteryManagerTest : public ::testing::Test {
   BatteryManagerTest() {
     engine::RegisterEngineTypes();
     RegisterGameDataTypes();
-    RegisterDeviceTypes();
+    RegisterPlatformTypes();
     engine::SetJavaHost(host);
     LevelMgr::LoadTime = "加载: 12 ms";
     config()->isRelease = false;

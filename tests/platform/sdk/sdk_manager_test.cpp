@@ -6,7 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/input.h"
-#include "game/data/register_data_types.h"
+#include "game_data/register_types.h"
 #include "tests/platform/ads/ad_fixture.h"
 
 namespace {

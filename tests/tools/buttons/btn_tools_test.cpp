@@ -17,7 +17,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/register_types.h"
 #include "engine/ui/pointer_event_data.h"
-#include "tools/buttons/register.h"
+#include "tools/register_types.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class BtnToolsTest : public ::testing::Test {
  protected:
   BtnToolsTest() {
     engine::RegisterEngineTypes();
-    RegisterButtonTools();
+    RegisterToolTypes();
     Build();
   }
   // The button with listeners that stamp each event with its frame, and the hook that plays

@@ -19,9 +19,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/data/resources.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -30,7 +30,7 @@
 #include "framework/core/messenger.h"
 #include "framework/register_types.h"
 #include "framework/scene/ui_manager.h"
-#include "tools/drag/register.h"
+#include "tools/register_types.h"
 
 class DragTest : public ::testing::Test {
  protected:
@@ -39,7 +39,7 @@ class DragTest : public ::testing::Test {
   DragTest() {
     engine::PlayerPrefs::Install(nullptr);  // empty store: effects on
     RegisterFrameworkTypes();
-    RegisterDragTypes();
+    RegisterToolTypes();
     Messenger::ClearAllForTests();
     engine::Instantiate(engine::Resources::Load<engine::GameObject>("Services/AudioMgr"));
     engine::GameObject* go = engine::GameObject::Create("Canvas");

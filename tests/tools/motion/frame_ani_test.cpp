@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
-#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "motion_fixture.h"
 

@@ -11,13 +11,13 @@
 #include "engine/core/runtime.h"
 #include "engine/register_types.h"
 #include "framework/core/messenger.h"
-#include "tools/motion/register.h"
+#include "tools/register_types.h"
 
 class MotionTest : public ::testing::Test {
  protected:
   MotionTest() {
     engine::RegisterEngineTypes();
-    RegisterMotionTypes();
+    RegisterToolTypes();
     Messenger::ClearAllForTests();
   }
   ~MotionTest() override {

@@ -15,7 +15,7 @@
 #include "engine/register_types.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/canvas_group.h"
-#include "ui/panels/register_base_panel.h"
+#include "ui/register_types.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class BasePanelTest : public ::testing::Test {
  protected:
   BasePanelTest() {
     engine::RegisterEngineTypes();
-    RegisterBasePanelTypes();
+    RegisterPanelTypes();
   }
 
   // A hidden panel object named `name` with its group, and its body as a child.

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_enums.h"
 #include "platform/ads/ad_manager.h"
 #include "tests/ui/panels/level_fixture.h"

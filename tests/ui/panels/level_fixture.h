@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/render/material.h"
+#include "engine/assets/material.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/text.h"
 #include "framework/core/messenger.h"
@@ -16,13 +16,13 @@
 #include "ui/panels/finish_panel.h"
 #include "ui/panels/game_panel.h"
 #include "ui/panels/guide_panel.h"
-#include "ui/panels/register_level_panels.h"
+#include "ui/register_types.h"
 
 class LevelFixture : public MenuFixture {
  protected:
   LevelFixture() {
     Messenger::ClearAllForTests();
-    RegisterLevelPanels();
+    RegisterPanelTypes();
   }
   ~LevelFixture() override {
     rt.reset();

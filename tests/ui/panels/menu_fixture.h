@@ -15,9 +15,9 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/data/resources.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -31,19 +31,19 @@
 #include "framework/scene/level_mgr.h"
 #include "framework/scene/ui_manager.h"
 #include "platform/ads/ad_manager.h"
-#include "platform/ads/register.h"
 #include "platform/desktop_host/desktop_host.h"
+#include "platform/register_types.h"
 #include "ui/panels/main_panel.h"
-#include "ui/panels/register_menus.h"
 #include "ui/panels/setting_panel.h"
+#include "ui/register_types.h"
 
 class MenuFixture : public ::testing::Test {
  protected:
   MenuFixture() {
     engine::PlayerPrefs::Install(nullptr);  // empty store: both channels playing
     RegisterFrameworkTypes();
-    RegisterAdTypes();
-    RegisterMenuPanels();
+    RegisterPlatformTypes();
+    RegisterPanelTypes();
     LevelMgr::ResetForTests();
     host = InstallDesktopHost();
     host->SetStaticCallObserver(

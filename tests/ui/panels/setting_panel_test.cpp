@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/game_data.h"
+#include "game_data/game_data.h"
 #include "platform/ads/ad_enums.h"
 #include "platform/ads/ad_manager.h"
 #include "tests/ui/panels/menu_fixture.h"

@@ -1,4 +1,0 @@
-// Registers the scene-flow components that content files name. Idempotent.
-#pragma once
-
-void RegisterSceneTypes();

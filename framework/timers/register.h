@@ -1,4 +1,0 @@
-// Registers the timer and effect components that content files name. Idempotent.
-#pragma once
-
-void RegisterTimerTypes();

@@ -1,4 +1,0 @@
-// Registers the channel components (platform/channel) with the engine's type registry.
-#pragma once
-
-void RegisterChannelTypes();

@@ -1,4 +1,0 @@
-#pragma once
-
-// BatteryManager, the frame-rate cap and diagnostic overlay.
-void RegisterDeviceTypes();

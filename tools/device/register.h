@@ -1,4 +1,0 @@
-#pragma once
-
-// PostEffect, the camera's screen colour filter.
-void RegisterDeviceTools();

@@ -1,4 +1,0 @@
-// Registers the panels' component types with the engine's type registry.
-#pragma once
-
-void RegisterPanelTypes();
