@@ -78,7 +78,18 @@ int main(int argc, char** argv) {
   }
   const std::optional<std::string> content = ContentDir(opt, argc > 0 ? argv[0] : nullptr);
   if (!content) return 1;
-  if (opt.scenario) return scenario::RunScenarioFile(opt, *content);  // headless, scripted
+  if (opt.window && !opt.scenario) {
+    std::fputs("burrow: --window plays a scenario in the window: give --scenario FILE too\n",
+               stderr);
+    return 2;
+  }
+  if (opt.window && !HasDisplay()) {
+    std::fputs("burrow: --window needs a display: run it on a desktop, or under xvfb-run -a\n",
+               stderr);
+    return 1;
+  }
+  // Scripted: headless, or in the window with --window.
+  if (opt.scenario) return scenario::RunScenarioFile(opt, *content);
 
   engine::Log::AddSink(&engine::Log::PrintToConsole);
   engine::Log::Info("Content from " + *content);

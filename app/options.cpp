@@ -7,7 +7,8 @@ const char* const kUsage =
     "              [--data-dir DIR] [--content DIR]\n"
     "              [--ads show|hide] [--ads-video complete|fail|close|never] [--ads-ggtype N]\n"
     "              [--market EN|CN]\n"
-    "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
+    "              [--scenario FILE [--window]] [--screenshot FILE [--at SECONDS]]\n"
+    "              [--debug-overlay]\n"
     "              [--host desktop|jvm] [--platform desktop|android]\n"
     "       burrow --help | --version\n"
     "  --headless     run without a window (the default when there is no display)\n"
@@ -28,6 +29,9 @@ const char* const kUsage =
     "                 folder, tilt as acceleration, orientation requests); default desktop\n"
     "  --scenario F   play the scenario script F headless: exit 0 when every expectation\n"
     "                 holds, 1 at the first that fails, 2 for a script error\n"
+    "  --window       play the scenario in the game's window, with the same fixed step of\n"
+    "                 1/60 s; its screenshot commands write PNGs (needs a display or\n"
+    "                 xvfb-run -a)\n"
     "  --screenshot F write a PNG of the window to F and exit\n"
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
     "  --debug-overlay run as a development build: load time and frame rate on screen\n"
@@ -158,6 +162,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = value("a scenario file");
       if (!v) return std::nullopt;
       o.scenario = *v;
+    } else if (a == "--window") {
+      o.window = true;
     } else if (a == "--screenshot") {
       const std::string* v = value("a PNG file name");
       if (!v) return std::nullopt;

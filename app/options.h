@@ -21,6 +21,7 @@ struct Options {
   bool androidPlatform = false;       // --platform android: the game takes itself for a phone
   // Drivers: a scenario script run headless; a screenshot of the window after some game time.
   std::optional<std::string> scenario;
+  bool window = false;  // --window: the scenario plays in the game's window
   std::optional<std::string> screenshot;
   std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows

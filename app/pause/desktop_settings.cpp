@@ -11,9 +11,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "framework/audio/audio_mgr.h"
+#include "game/player/h_player.h"
 #include "game_data/config.h"
 #include "game_data/game_data.h"
-#include "game/player/h_player.h"
 #include "platform/desktop_host/overlay_ui.h"
 #include "platform/language/language_manager.h"
 
@@ -49,7 +49,7 @@ DesktopSettings::Row Switch(const char* name, const char* chinese, std::int32_t 
   return {name, chinese, [get] { return OnOff(get() == 0); },
           [get, set](int) {
             set(get() != 0 ? 0 : 1);
-            if (AudioMgr* audio = AudioMgr::Instance()) audio->UpdateState();
+            if (AudioMgr* audio = AudioMgr::Existing()) audio->UpdateState();
           }};
 }
 
@@ -106,13 +106,14 @@ int DesktopSettings::Quality() {
 }
 
 void DesktopSettings::Apply() {
-  if (AudioMgr* audio = AudioMgr::Instance()) {
+  // Only what the scene has: asking for the instance would make one (a player in the menus).
+  if (AudioMgr* audio = AudioMgr::Existing()) {
     if (engine::AudioSource* m = audio->musicPlayer.get())
       m->volume = Config::musicVolume * static_cast<float>(MusicVolume()) / 10.0f;
     if (engine::AudioSource* e = audio->audioPlayer.get())
       e->volume = Config::audioVolume * static_cast<float>(SoundVolume()) / 10.0f;
   }
-  if (H_Player* p = H_Player::Instance()) {
+  if (H_Player* p = H_Player::Existing()) {
     if (engine::FirstPersonController* c = p->firstPer.get())
       c->LookSensitivity = LookSensitivity();
   }

@@ -14,6 +14,7 @@
 #include "app/pause/pause_menu.h"
 #include "app/scenario/scene_query.h"
 #include "app/scenario/values.h"
+#include "app/window/game_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/character/character_input.h"
@@ -73,6 +74,7 @@ Runner::Runner(Script script, GameSessionSettings settings, std::ostream& out, s
     : script_(std::move(script)), settings_(std::move(settings)), out_(out), err_(err) {}
 
 Runner::~Runner() {
+  window_.reset();  // the window goes while the runtime still stands
   session_.reset();
   if (sink_ != 0) engine::Log::RemoveSink(sink_);
 }
@@ -256,9 +258,17 @@ void Runner::Do(const Command& c) {
       out_ << Stamp() << c.value.text << " is " << Describe(v) << std::endl;
       break;
     }
-    case CommandKind::Screenshot:
-      Note(c, "no screenshot " + Quote(c.text) + " in a headless run: screenshots need the window");
+    case CommandKind::Screenshot: {
+      if (!window_) {
+        Note(c, "no screenshot " + Quote(c.text) +
+                    " in a headless run: screenshots need the window (--window)");
+        break;
+      }
+      std::string why;
+      if (!window_->SavePicture(c.text, why)) Fail(c, "the screenshot failed: " + why);
+      out_ << Stamp() << "screenshot " << c.text << std::endl;
       break;
+    }
     case CommandKind::Say:
       out_ << Stamp() << c.text << std::endl;
       break;
@@ -268,11 +278,25 @@ void Runner::Do(const Command& c) {
 // --- game and frames ---
 
 void Runner::Start(const Command& c) {
+  window_.reset();
+  session_.reset();
   LevelMgr::ResetForTests();  // a fresh run: the loader's state is static
   try {
     session_ = std::make_unique<GameSession>(settings_);
   } catch (const std::exception& e) {
     Fail(c, std::string("the game can't start: ") + e.what());
+  }
+  if (windowed_) {
+    WindowSettings w;
+    w.vsync = false;          // the fixed step, as fast as the window draws
+    w.sound = false;          // the null back end: sounds are checked as headless
+    w.captureCursor = false;  // the script moves the view; the cursor stays the player's
+    try {
+      window_ = std::make_unique<GameWindow>(*session_, w);
+    } catch (const std::exception& e) {
+      Fail(c, std::string("the window can't open (") + e.what() +
+                  "): run --window on a desktop or under xvfb-run -a");
+    }
   }
   for (const auto& [key, value] : prefs_)
     engine::PlayerPrefs::SetInt(key, value);
@@ -303,7 +327,11 @@ void Runner::Open(const Command& c) {
 }
 
 void Runner::Step() {
-  session_->Step(kStep);
+  if (window_) {
+    window_->Frame(kStep);  // events, the same step, then the picture
+  } else {
+    session_->Step(kStep);
+  }
   ++frames_;
   if (session_->runtime().app().quitRequested && !quitNoted_) {
     quitNoted_ = true;
@@ -697,6 +725,7 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
   settings.seed = options.seed;
   ApplyHostOptions(options, settings);
   Runner runner(std::move(script), settings, std::cout, std::cerr);
+  runner.ShowWindow(options.window);
   return runner.Run();
 }
 

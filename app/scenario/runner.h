@@ -1,5 +1,7 @@
-// The scenario runner: plays a parsed script against the game, headless, one fixed step of
-// 1/60 s a frame, and reports in plain words.
+// The scenario runner: plays a parsed script against the game, one fixed step of 1/60 s a frame,
+// and reports in plain words. Headless by default; with ShowWindow (burrow --window) the same
+// steps play in the game's window, drawn frame by frame, and `screenshot FILE` writes the
+// picture (headless, it is noted and skipped).
 //
 // How the commands meet the frame loop:
 //   - `frames N` and `wait S` step frames; so do the input commands that go through the engine's
@@ -27,6 +29,7 @@
 #include "engine/core/log.h"
 
 struct Options;
+class GameWindow;
 
 namespace scenario {
 
@@ -45,6 +48,8 @@ class Runner {
   Runner& operator=(const Runner&) = delete;
 
   int Run();
+  // Plays in the game's window (a real one, sound off, no vsync: as fast as it draws).
+  void ShowWindow(bool on) { windowed_ = on; }
 
  private:
   struct Failure {
@@ -89,6 +94,8 @@ class Runner {
   std::ostream& err_;
   std::vector<std::pair<std::string, std::int32_t>> prefs_;
   std::unique_ptr<GameSession> session_;
+  bool windowed_ = false;
+  std::unique_ptr<GameWindow> window_;  // with ShowWindow, over session_
 
   std::vector<engine::LogEntry> log_;
   int sink_ = 0;

@@ -4,6 +4,8 @@
 // DoHollow and the stroke, PlayerDie.
 #include "game/player/h_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -83,6 +85,21 @@ void H_Player::OnDisable() {
 
 void H_Player::Update() {
   Focus();
+}
+
+void H_Player::LateUpdate() {
+  if (!dying_) return;
+  // The body turns about its feet; the eye is kept straight above them, sinking as the body
+  // tips (its local place is the world's up turned back by the body's rotation).
+  engine::Transform* eye = transform()->Find("Camera");
+  if (eye == nullptr) return;
+  const engine::Quat body = transform()->rotation();
+  const float tilt =
+      std::acos(std::clamp(glm::dot(body * engine::vec3::up, engine::vec3::up), -1.0f, 1.0f));
+  const float f = std::clamp(tilt / glm::radians(kDeathRollZ), 0.0f, 1.0f);
+  const float h = eyeHeight_ + (kDeathEyeHeight - eyeHeight_) * f;
+  eye->SetLocalPosition(glm::inverse(body) * engine::Vec3(0.0f, h, 0.0f) /
+                        transform()->lossyScale());
 }
 
 void H_Player::Focus() {
@@ -321,6 +338,10 @@ void H_Player::PlayerDie() {
   // The view tips over on its side, then the cell starts afresh; nothing saved changes. Why
   // shows over the fall and the fade.
   if (!deathReason.empty()) death_notice::Show(deathReason);
+  if (engine::Transform* eye = transform()->Find("Camera"); eye != nullptr && !dying_) {
+    dying_ = true;
+    eyeHeight_ = eye->localPosition().y;
+  }
   MotionTool::RotateZ(transform(), kDeathRollZ, kDeathTurnTime,
                       [] { LevelMgr::LoadLv(kCellLevel); });
 }

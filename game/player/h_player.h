@@ -52,8 +52,11 @@ class H_Player : public MonoSigleton<H_Player> {
   void DoAction();
   // "DoHollow": a dig stroke on the focused "Block" when there is energy left.
   void DoHollow();
-  // The guard has struck: the view tips over in 1 s, then the cell scene loads afresh.
+  // The guard has struck: the view tips over in 1 s, then the cell scene loads afresh. The body
+  // rolls on its side; the eye sinks to the floor above the feet, inside the body's own column,
+  // so the view never swings into the guard or a wall.
   void PlayerDie();
+  static constexpr float kDeathEyeHeight = 0.25f;  // where the eye rests, above the feet
 
  protected:
   // --- lifecycle ---
@@ -61,6 +64,7 @@ class H_Player : public MonoSigleton<H_Player> {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   // --- steps of the orders ---
@@ -76,4 +80,7 @@ class H_Player : public MonoSigleton<H_Player> {
   // Beyond Z 4 (outside the cell): frozen, and the guard runs at him. True when caught.
   bool CatchIfOutside(Farmer* guard);
   void StrokeLands(const engine::Ref<engine::GameObject>& block, const engine::Ref<Stone>& stone);
+
+  bool dying_ = false;
+  float eyeHeight_ = 0.0f;  // the camera's height above the feet when the guard struck
 };

@@ -1,6 +1,7 @@
 // The desktop's key bindings and settings: a key moved to another action, the swap when the key
 // was taken, the game's own key of a moved action going quiet, a held key released after its
-// binding changed, and everything read back from the save file by the next run.
+// binding changed, everything read back from the save file by the next run, and no service made
+// where a scene has none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "app/pause/desktop_settings.h"
 #include "app/pause/key_bindings.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
 
@@ -100,6 +103,19 @@ TEST(DesktopSettingsTest, TheSettingsAndKeysAreReadBackByTheNextRun) {
   EXPECT_EQ(DesktopSettings::MusicVolume(), 10);
   PlayerPrefs::Install(nullptr);
   std::filesystem::remove(file);
+}
+
+// The settings are applied every frame to the music, the effects and the player's look; a scene
+// without them (the menus) must not get them made by asking.
+TEST(DesktopSettingsTest, ApplyingTheSettingsMakesNoPlayerOrSoundWhereTheSceneHasNone) {
+  PlayerPrefs::Install(nullptr);
+  auto rt = std::make_unique<engine::Runtime>();
+  rt->scenes().SetActiveScene(rt->scenes().CreateScene("menu"));
+  rt->Service<DesktopSettings>();
+  rt->StepFrames(3);
+  EXPECT_EQ(engine::GameObject::Find("H_Player"), nullptr);
+  EXPECT_EQ(engine::GameObject::Find("AudioMgr"), nullptr);
+  rt.reset();
 }
 
 }  // namespace

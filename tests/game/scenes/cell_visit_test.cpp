@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/dig/hollow_game.h"
@@ -359,8 +360,20 @@ TEST_P(CellArrivalTest, TheGuardKillsAPlayerCaughtOutAndTheCellStartsAfresh) {
   EXPECT_GT(2.0f * std::acos(std::min(1.0f, std::abs(arm.w))), glm::radians(60.0f))
       << "the baton is up";
   EXPECT_EQ(Controller()->MoveSpeed, H_Player::kMoveSpeed) << "the strike's completion";
-  Seconds(1.0f);
+  // All through the fall the eye stays over the feet, inside the body's own column, and sinks
+  // to the floor: never into the guard or a wall.
+  const Vec3 feet = Player()->transform()->position();
+  float widest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    Vec3 off = engine::Camera::main()->transform()->position() - feet;
+    off.y = 0.0f;
+    widest = std::max(widest, glm::length(off));
+  }
   EXPECT_NEAR(Player()->transform()->localEulerAngles().z, 90.0f, 0.5f);
+  EXPECT_LT(widest, 0.05f);
+  EXPECT_NEAR(engine::Camera::main()->transform()->position().y - feet.y, H_Player::kDeathEyeHeight,
+              0.02f);
 
   // The cell is loaded again: a fresh player, grid and bag; the save is untouched.
   for (int i = 0; i < 600 && player; ++i)
