@@ -264,6 +264,7 @@ void Runner::Do(const Command& c) {
                     " in a headless run: screenshots need the window (--window)");
         break;
       }
+      if (window_->renderer().width() == 0) Step();  // nothing drawn yet: the first frame
       std::string why;
       if (!window_->SavePicture(c.text, why)) Fail(c, "the screenshot failed: " + why);
       out_ << Stamp() << "screenshot " << c.text << std::endl;
