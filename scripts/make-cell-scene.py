@@ -352,7 +352,8 @@ guide=obj("GuidePanel",comps=[FULL,
               obj("Hand",active=False,comps=[rt((0,0))],
                   children=[obj("Finger",comps=[rt((44,44),(70,-70)),{"type":"Image","fields":{"color":"#ffd040ff","raycastTarget":False}}])]),
               text("Tip","",(1700,90),(0,-370),fs=46,col="#fff4d8ff")])
-guide_skip=button("GuideSkip","跳过引导 (Enter)",(360,80),(230,60),BL,col="#6b5640ee",active=False,fs=32)
+# Above the desktop's controls strip (bottom left, 88 px high), which shows at the same time.
+guide_skip=button("GuideSkip","跳过引导 (Enter)",(360,80),(230,190),BL,col="#6b5640ee",active=False,fs=32)
 hud=[obj("Crosshair",comps=[rt((12,12)),{"type":"Image","fields":{"color":"#ffffffcc","raycastTarget":False}}]),
      slider("Power",(420,40),(250,-60),TL,0,20,20,interact=False,path=C+"Power"),
      text("PowerTxt","20/20",(200,50),(250,-110),TL,fs=36),
