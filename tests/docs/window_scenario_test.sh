@@ -14,8 +14,11 @@ frames 5
 expect scene == "home"
 screenshot $work/home.png
 SCN
-# Mesa and SDL keep allocations for the life of the process (as in the render tests).
+# Mesa and SDL keep allocations for the life of the process (as in the render tests); Mesa's
+# software rasteriser also allocates from the shader code it compiles at run time, which no
+# suppression can name. The leak check of the game's own code is the headless scenarios'.
 export LSAN_OPTIONS="suppressions=$supp:use_tls=0"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$burrow" --window --scenario "$work/shot.scn"
 elif command -v xvfb-run >/dev/null 2>&1; then
