@@ -1,5 +1,5 @@
 # The two commands of the README. Everything else is plain CMake presets.
-.PHONY: run test deps build-release build-dev bench package format clean
+.PHONY: run test deps build-release build-dev bench package format clean fuzz soak kill-test
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,18 @@ run: build-release
 
 test: build-dev
 	ctest --preset dev
+
+# libFuzzer on every fuzz target for FUZZ_SECONDS each (clang is installed on the way).
+fuzz: deps
+	./scripts/fuzz.sh
+
+# Hours of headless play with memory sampled (SOAK_HOURS of game time), and 1,000 kills.
+SOAK_HOURS ?= 8
+soak: build-release
+	./scripts/soak.sh $(SOAK_HOURS)
+
+kill-test: build-release build-dev
+	./scripts/kill-test.sh
 
 # The Debian package: build/package/burrow_<version>_<arch>.deb, from a release build of the game
 # alone (the package preset).

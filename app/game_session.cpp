@@ -1,11 +1,14 @@
 #include "app/game_session.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/headless_demo.h"
 #include "app/options.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/storage/save_store.h"
@@ -39,6 +42,26 @@ void InstallJavaHost(const DesktopHostSettings& host, const DesktopAdsSettings& 
   (void)ads;
   throw std::runtime_error("this build has no JNI: the Java host is not there");
 #endif
+}
+
+// One line per value, tabs and line ends escaped, flushed at once: a tool reading the lines
+// knows what was on disk when the process died.
+void ReportSave(bool committed, char kind, std::string_view key, std::string_view value) {
+  std::string line = std::string("save\t") + (committed ? "done" : "begin") + "\t" + kind;
+  for (const std::string_view part : {key, value}) {
+    line += '\t';
+    for (const char c : part) {
+      if (c == '\t' || c == '\n' || c == '\\') {
+        line += '\\';
+        line += c == '\t' ? 't' : c == '\n' ? 'n' : '\\';
+      } else {
+        line += c;
+      }
+    }
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -77,7 +100,15 @@ GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(set
   } else {
     const std::filesystem::path dataDir = SaveFolder();
     runtime_->app().persistentDataPath = dataDir.string();
-    engine::PlayerPrefs::Install(engine::SaveStore::Open(engine::SaveStoreFile(dataDir)));
+    std::unique_ptr<engine::SaveStore> store =
+        engine::SaveStore::Open(engine::SaveStoreFile(dataDir));
+    // Two games on one save would each keep their own copy and overwrite the other's progress.
+    if (store->heldElsewhere()) {
+      throw std::runtime_error("another game holds this save (" + store->file().string() +
+                               "): close it first, or give this one its own --data-dir");
+    }
+    if (settings_.reportSaves) store->SetWriteListener(&ReportSave);
+    engine::PlayerPrefs::Install(std::move(store));
   }
   if (settings_.seed) runtime_->random().InitState(*settings_.seed);
   // A tip on the desktop stays long enough to read (the phone keeps its 1.5 s).
@@ -134,5 +165,20 @@ void GameSession::Step(double dt) {
   if (LevelMgr::LoadTime != loadTime_) {  // each completed scene change, once
     loadTime_ = LevelMgr::LoadTime;
     engine::Log::Info("LevelMgr.LoadTime " + loadTime_);
+  }
+  engine::SaveStore& store = engine::PlayerPrefs::Store();
+  store.Poll();  // cheap unless a retry is due
+  if (const auto notice = store.TakeNotice(); notice != engine::SaveStore::Notice::None) {
+    saveNotice_ = notice;
+  }
+  // The tip waits for a scene the player plays in (the start scene is a logo and a fade).
+  const engine::Scene* scene = runtime_->scenes().GetActiveScene();
+  if (saveNotice_ != engine::SaveStore::Notice::None && scene != nullptr &&
+      (scene->name() == kBuildScenes[1] || scene->name() == kBuildScenes[2])) {
+    const char* tip = saveNotice_ == engine::SaveStore::Notice::KeptAgain ? kSaveKeptTip
+                      : store.readOnly()                                  ? kSaveReadOnlyTip
+                                                                          : kSaveLaterTip;
+    TipManager::Instance()->ShowTips(tip, 3, {});
+    saveNotice_ = engine::SaveStore::Notice::None;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/runtime.h"
+#include "engine/storage/save_store.h"
 #include "platform/desktop_host/desktop_ads.h"
 #include "platform/desktop_host/desktop_host.h"
 
@@ -19,8 +20,9 @@ struct GameSessionSettings {
   std::optional<unsigned long long> seed;  // the random generator's seed
   DesktopHostSettings host;                // the simulated host's answers
   DesktopAdsSettings ads;                  // the simulated ads
-  bool jvmHost = false;  // the Java test host over a real VM instead of the C++ simulator
-  bool android = false;  // the phone's paths: RuntimePlatform::Android
+  bool jvmHost = false;      // the Java test host over a real VM instead of the C++ simulator
+  bool android = false;      // the phone's paths: RuntimePlatform::Android
+  bool reportSaves = false;  // print every write of the save (--report-saves)
 };
 
 struct Options;
@@ -31,7 +33,7 @@ class GameSession {
  public:
   // Makes the runtime current, installs the save store and the host, registers every type.
   // Throws std::runtime_error with a plain message when the game can't start (no content folder,
-  // a configuration asset missing or broken).
+  // a configuration asset missing or broken, another game holding the save).
   explicit GameSession(GameSessionSettings settings);
   ~GameSession();
   GameSession(const GameSession&) = delete;
@@ -51,8 +53,14 @@ class GameSession {
   void Boot();
   void BootScene(const std::string& file);
 
-  // One frame of `dt` seconds; logs "LevelMgr.LoadTime …" once per completed scene change.
+  // One frame of `dt` seconds; logs "LevelMgr.LoadTime …" once per completed scene change, gives
+  // the save store its retry and shows what it has to tell the player as a tip.
   void Step(double dt);
+
+  // The tips for what the save store tells the player.
+  static constexpr const char* kSaveReadOnlyTip = "存档只能读取，本次的进度不会保存";
+  static constexpr const char* kSaveLaterTip = "存档暂时无法写入，进度会在可以写入时自动保存";
+  static constexpr const char* kSaveKeptTip = "存档恢复写入，进度已保存";
 
  private:
   std::filesystem::path SaveFolder() const;
@@ -62,4 +70,5 @@ class GameSession {
   std::shared_ptr<DesktopHost> host_;
   std::shared_ptr<DesktopAds> ads_;
   std::string loadTime_;
+  engine::SaveStore::Notice saveNotice_ = engine::SaveStore::Notice::None;
 };

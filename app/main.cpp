@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   settings.contentDir = *content;
   settings.dataDir = opt.dataDir;
   settings.seed = opt.seed;
+  settings.reportSaves = opt.reportSaves;
   ApplyHostOptions(opt, settings);
 
   std::unique_ptr<GameSession> session;

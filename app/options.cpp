@@ -1,6 +1,9 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
 
 const char* const kUsage =
     "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
@@ -9,7 +12,7 @@ const char* const kUsage =
     "              [--market EN|CN]\n"
     "              [--scenario FILE [--window]] [--screenshot FILE [--at SECONDS]]\n"
     "              [--debug-overlay]\n"
-    "              [--host desktop|jvm] [--platform desktop|android]\n"
+    "              [--host desktop|jvm] [--platform desktop|android] [--report-saves]\n"
     "       burrow --help | --version\n"
     "  --headless     run without a window (the default when there is no display)\n"
     "  --scene FILE   run this scene file (or a scene by name, e.g. adtest) instead of the game\n"
@@ -35,6 +38,8 @@ const char* const kUsage =
     "  --screenshot F write a PNG of the window to F and exit\n"
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
     "  --debug-overlay run as a development build: load time and frame rate on screen\n"
+    "  --report-saves print \"save<TAB>begin|done<TAB>KIND<TAB>KEY<TAB>VALUE\" for every value\n"
+    "                 written to the save, before and after it is on disk (for durability tests)\n"
     "  --help         print this and exit\n"
     "  --version      print the version and the libraries of this build, and exit\n"
     "The content folder is, in order: --content, $BURROW_CONTENT_DIR, share/burrow beside\n"
@@ -46,6 +51,18 @@ bool ParseNumber(const std::string& s, T& out) {
   const char* end = s.data() + s.size();
   auto [p, ec] = std::from_chars(s.data(), end, out);
   return ec == std::errc() && p == end;
+}
+
+// A script is read whole before it runs: a device, a folder or a huge file is refused up front.
+std::string ScenarioFileProblem(const std::string& file) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(st)) return "there is no such file";
+  if (!std::filesystem::is_regular_file(st)) return "it is not a regular file";
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return "its size can't be read";
+  if (size > kMaxScenarioBytes) return "it is larger than 1 MiB";
+  return "";
 }
 }  // namespace
 
@@ -69,6 +86,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--debug-overlay") {
       o.debugOverlay = true;
+    } else if (a == "--report-saves") {
+      o.reportSaves = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -161,6 +180,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--scenario") {
       const std::string* v = value("a scenario file");
       if (!v) return std::nullopt;
+      if (const std::string why = ScenarioFileProblem(*v); !why.empty()) {
+        error = "--scenario: can't read the scenario " + *v + ": " + why +
+                " (a script is a regular file of at most 1 MiB)";
+        return std::nullopt;
+      }
       o.scenario = *v;
     } else if (a == "--window") {
       o.window = true;
@@ -172,8 +196,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = value("a number of seconds");
       if (!v) return std::nullopt;
       double t = 0;
-      if (!ParseNumber(*v, t) || t < 0) {
-        error = "--at needs a number of seconds, 0 or more, not \"" + *v + "\"";
+      // from_chars takes "inf" and "nan"; a screenshot run must end, so only finite times count.
+      if (!ParseNumber(*v, t) || !std::isfinite(t) || t < 0 || t > kMaxScreenshotAt) {
+        error = "--at needs a number of seconds from 0 to 3600, not \"" + *v + "\"";
         return std::nullopt;
       }
       o.screenshotAt = t;

@@ -25,12 +25,17 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
+  bool reportSaves = false;            // a line on stdout for every value the save takes
   bool help = false;
   bool version = false;
 };
 
 // The simulated ads are drawn when asked: --ads show, or any --ads-* option without --ads hide.
 bool AdsVisible(const Options& o);
+
+// Limits of the values the command line takes.
+inline constexpr double kMaxScreenshotAt = 3600;                  // --at, seconds of game time
+inline constexpr unsigned long long kMaxScenarioBytes = 1 << 20;  // --scenario, 1 MiB
 
 // Parses argv; on a bad argument returns the message to print instead.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

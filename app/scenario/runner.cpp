@@ -81,6 +81,11 @@ Runner::~Runner() {
 
 int Runner::Run() {
   sink_ = engine::Log::AddSink([this](const engine::LogEntry& e) {
+    // A ring: a long script (a soak) keeps the latest lines only; marks count every line.
+    if (log_.size() == kLogLimit) {
+      log_.pop_front();
+      ++logDropped_;
+    }
     log_.push_back(e);
     if (e.level != engine::LogLevel::Info) {
       out_ << "    [" << engine::LogLevelName(e.level) << "] " << e.message << "\n";
@@ -92,7 +97,8 @@ int Runner::Run() {
     CheckPaths(script_.commands);
     Execute(script_.commands);
     out_ << script_.file << ": passed, " << checks_ << (checks_ == 1 ? " check, " : " checks, ")
-         << frames_ << " frames (" << FormatNumber(std::round(frames_ * kStep * 10.0) / 10.0)
+         << frames_ << " frames ("
+         << FormatNumber(std::round(static_cast<double>(frames_) * kStep * 10.0) / 10.0)
          << " s of game time)\n";
   } catch (const ScriptError& e) {
     out_.flush();
@@ -599,9 +605,9 @@ void Runner::Expect(const Command& c) {
 
 void Runner::ExpectLog(const Command& c, bool present) {
   ++checks_;
-  const std::size_t from = logMark_;
+  const std::size_t from = std::max(logMark_, logDropped_) - logDropped_;
   const int since = lastLogCheck_;
-  logMark_ = log_.size();
+  logMark_ = logDropped_ + log_.size();
   lastLogCheck_ = c.line;
   const engine::LogEntry* found = nullptr;
   for (std::size_t i = from; i < log_.size() && found == nullptr; ++i) {
@@ -642,10 +648,13 @@ void Runner::ExpectSound(const Command& c) {
   ++checks_;
   engine::NullAudioBackend* rec = engine::AudioSystem::Get().nullBackend();
   if (rec == nullptr) Fail(c, "sounds can't be checked: a sound device is in use");
+  // The back end keeps a ring of records: the mark counts every record ever made.
   const auto& events = rec->events();
-  const std::size_t from = std::min(soundMark_, events.size());
+  const std::uint64_t first = rec->recorded() - events.size();
+  const std::size_t from = static_cast<std::size_t>(
+      std::min<std::uint64_t>(soundMark_ - std::min(soundMark_, first), events.size()));
   const int since = lastSoundCheck_;
-  soundMark_ = events.size();
+  soundMark_ = rec->recorded();
   lastSoundCheck_ = c.line;
   std::string heard;
   for (std::size_t i = from; i < events.size(); ++i) {
@@ -661,9 +670,9 @@ void Runner::ExpectSound(const Command& c) {
 
 void Runner::ExpectHost(const Command& c) {
   ++checks_;
-  const std::size_t from = hostMark_;
+  const std::size_t from = std::max(hostMark_, logDropped_) - logDropped_;
   const int since = lastHostCheck_;
-  hostMark_ = log_.size();
+  hostMark_ = logDropped_ + log_.size();
   lastHostCheck_ = c.line;
   // "showInsert" is the call showInsert(...); with its arguments written out, that exact call.
   const std::string wanted = "." + c.text + (c.text.find('(') == std::string::npos ? "(" : "");
@@ -710,11 +719,17 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
     std::cerr << "burrow: can't read the scenario " << file << "\n";
     return kScriptError;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  // Read with a cap too: the file may have grown since the command line was checked.
+  std::string text(kMaxScenarioBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxScenarioBytes) {
+    std::cerr << "burrow: --scenario " << file << " is larger than 1 MiB\n";
+    return kScriptError;
+  }
   Script script;
   try {
-    script = ParseScript(text.str(), file);
+    script = ParseScript(text, file);
   } catch (const ScriptError& e) {
     std::cerr << file << ":" << e.line << ": " << e.what() << "\n";
     return kScriptError;
@@ -723,6 +738,7 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
   settings.contentDir = contentDir;
   settings.dataDir = options.dataDir;
   settings.inMemorySave = !options.dataDir;  // never the player's own save
+  settings.reportSaves = options.reportSaves;
   settings.seed = options.seed;
   ApplyHostOptions(options, settings);
   Runner runner(std::move(script), settings, std::cout, std::cerr);

@@ -18,6 +18,7 @@
 // start), 2 for a mistake in the script.
 #pragma once
 
+#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -97,7 +98,9 @@ class Runner {
   bool windowed_ = false;
   std::unique_ptr<GameWindow> window_;  // with ShowWindow, over session_
 
-  std::vector<engine::LogEntry> log_;
+  static constexpr std::size_t kLogLimit = 20000;
+  std::deque<engine::LogEntry> log_;  // the latest kLogLimit lines
+  std::size_t logDropped_ = 0;        // lines the ring has let go
   int sink_ = 0;
   std::size_t logMark_ = 0, hostMark_ = 0, soundMark_ = 0;
   int lastLogCheck_ = 0, lastHostCheck_ = 0, lastSoundCheck_ = 0;

@@ -166,7 +166,7 @@ class Builder {
     }
     std::unique_ptr<Object> made = info->create();
     auto* c = dynamic_cast<Component*>(made.get());
-    made.release();
+    (void)made.release();  // owned by the object from here
     go.AddComponent(std::unique_ptr<Component>(c));
     if (j.contains("enabled")) {
       LoadContext::Scope s(ctx_, "enabled");

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -12,7 +13,7 @@ namespace engine {
 namespace {
 
 std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 }  // namespace
@@ -31,8 +32,8 @@ Color Texture2D::GetPixel(int x, int y) const {
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                          static_cast<std::size_t>(x)) *
                         4;
-  return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f,
-          pixels_[i + 3] / 255.0f};
+  auto unit = [](std::uint8_t b) { return static_cast<float>(b) / 255.0f; };
+  return {unit(pixels_[i]), unit(pixels_[i + 1]), unit(pixels_[i + 2]), unit(pixels_[i + 3])};
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {

@@ -127,7 +127,8 @@ std::unique_ptr<AudioClip> DecodeOgg(std::span<const std::uint8_t> bytes, std::s
     const int frames = stb_vorbis_get_samples_short_interleaved(v, channels, block.data(),
                                                                 static_cast<int>(block.size()));
     if (frames <= 0) break;
-    data.insert(data.end(), block.begin(), block.begin() + frames * channels);
+    data.insert(data.end(), block.begin(),
+                block.begin() + static_cast<std::ptrdiff_t>(frames) * channels);
   }
   if (data.empty() && stb_vorbis_get_error(v) != VORBIS__no_error) {
     error = std::string("OGG Vorbis file can't be decoded (") +

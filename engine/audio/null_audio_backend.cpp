@@ -30,7 +30,9 @@ void NullAudioBackend::Note(AudioRecord::Kind kind, const AudioRecord& voice) {
     r.frame = Runtime::Current().clock().frameCount();
     r.time = Runtime::Current().clock().time();
   }
+  if (events_.size() == kRecordLimit) events_.pop_front();
   events_.push_back(std::move(r));
+  ++recorded_;
 }
 
 void NullAudioBackend::Start(const VoiceStart& voice) {

@@ -1,10 +1,12 @@
 // NullAudioBackend: the silent back end of headless runs and tests. It records every start,
 // stop, pause, resume and volume change with the frame and game time, the source's object name,
 // the clip name, loop and volume, so tests and scenario scripts can check what the player
-// would have heard.
+// would have heard. The records are a ring of the latest kRecordLimit, so a long headless run
+// keeps a bounded amount of them.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,19 +43,28 @@ class NullAudioBackend final : public AudioBackend {
   void Resume(VoiceId id) override;
   void StopAll() override;
 
-  // Everything in order.
-  const std::vector<AudioRecord>& events() const { return events_; }
+  static constexpr std::size_t kRecordLimit = 4096;
+
+  // The latest records (at most kRecordLimit), oldest first.
+  const std::deque<AudioRecord>& events() const { return events_; }
+  // Records ever made, including those the ring has dropped: events()[i] is record number
+  // recorded() - events().size() + i.
+  std::uint64_t recorded() const { return recorded_; }
   // The Play records only (starts of clips and one-shots).
   std::vector<AudioRecord> played() const;
   // Voices sounding now (started, not stopped or finished; paused ones included), in start order.
   std::vector<AudioRecord> playing() const;
   // Forgets the records; voices that sound go on sounding.
-  void Clear() { events_.clear(); }
+  void Clear() {
+    events_.clear();
+    recorded_ = 0;
+  }
 
  private:
   void Note(AudioRecord::Kind kind, const AudioRecord& voice);
 
-  std::vector<AudioRecord> events_;
+  std::deque<AudioRecord> events_;
+  std::uint64_t recorded_ = 0;
   std::map<VoiceId, AudioRecord> live_;  // ids grow, so the map keeps start order
 };
 

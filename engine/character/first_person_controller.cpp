@@ -335,6 +335,7 @@ FirstPersonController::Recovery FirstPersonController::Recover(Vec3& feet) {
     return Recovery::Free;
   }
   std::vector<const Collider*> inside;
+  inside.reserve(contacts.size());
   for (const CapsuleContact& c : contacts)
     inside.push_back(c.collider);
 

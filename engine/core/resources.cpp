@@ -105,7 +105,7 @@ Object* Resources::LoadAssetOrThrow(std::string_view path, std::type_index type)
       f->load(*made, it.value(), ctx);
     }
   }
-  made.release();
+  (void)made.release();  // owned by the asset table from here
   asset->resource_path_ = std::string(path);
   assets_[key] = std::unique_ptr<Asset>(asset);
   return asset;

@@ -26,7 +26,7 @@ void GuardedStep(Behaviour* b, const char* step, Fn&& fn) {
 }
 }  // namespace
 
-Runtime::Runtime(std::string contentDir)
+Runtime::Runtime(const std::string& contentDir)
     : scenes_(std::make_unique<SceneManager>()), resources_(std::make_unique<Resources>()) {
   previous_ = g_current;
   g_current = this;

@@ -45,7 +45,7 @@ class Runtime {
   // rendering ...). Hooks of one phase run in ascending order, then in order of adding.
   enum class Phase { Input, PointerEvents, AfterRoutines, Render, EndOfFrame };
 
-  explicit Runtime(std::string contentDir = {});
+  explicit Runtime(const std::string& contentDir = {});
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

@@ -345,7 +345,13 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::span<const std::ui
     if (data_len > body_end - at) return fail(where + "the data runs past the end");
     const auto k = static_cast<BundleEntryKind>(kind);
     if (state->Find(k, entry_name) != nullptr) {
-      return fail(where + "a second " + KindName(k) + " named \"" + entry_name + "\"");
+      std::string why = where;
+      why.append("a second ")
+          .append(KindName(k))
+          .append(" named \"")
+          .append(entry_name)
+          .append("\"");
+      return fail(why);
     }
     state->entries.push_back(
         {k, std::move(entry_name),

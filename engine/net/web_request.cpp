@@ -38,6 +38,8 @@ struct WebRequestState {
   long code = 0;
   std::vector<std::uint8_t> body;
   bool too_large = false;
+  std::size_t frame_bytes = 0;  // taken in the current polling step
+  bool paused = false;          // waits for the next polling step
   std::unique_ptr<Texture2D> texture;
   std::unique_ptr<AssetBundle> bundle;
 
@@ -64,9 +66,16 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     s->too_large = true;
     return 0;  // any short count makes curl stop with a write error
   }
+  if (n > 0 && s->frame_bytes >= s->settings.maxBytesPerFrame) {
+    s->paused = true;  // curl keeps this piece and hands it over again once resumed
+    return CURL_WRITEFUNC_PAUSE;
+  }
   s->body.insert(s->body.end(), data, data + n);
+  s->frame_bytes += n;
   return n;
 }
+
+constexpr long kReceiveBlock = 4096;
 
 long Milliseconds(double seconds) {
   return static_cast<long>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 1.0e9));
@@ -80,6 +89,7 @@ WebRequestSettings Sanitised(WebRequestSettings s) {
   if (!(s.timeout > 0.0)) s.timeout = d.timeout;
   if (s.maxResponseBytes == 0) s.maxResponseBytes = d.maxResponseBytes;
   if (s.maxImagePixels <= 0) s.maxImagePixels = d.maxImagePixels;
+  if (s.maxBytesPerFrame == 0) s.maxBytesPerFrame = d.maxBytesPerFrame;
   s.maxRedirects = std::clamp(s.maxRedirects, 0, 50);
   return s;
 }
@@ -311,6 +321,9 @@ void WebRequestSystem::Start(const std::shared_ptr<detail::WebRequestState>& s) 
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(st.timeout));
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(st.maxResponseBytes));
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  // curl unpacks a whole received block before it can pause: small blocks keep a compressed
+  // answer's unpacking per frame small too (4 KiB of gzip is at most about 4 MiB).
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBlock);
   curl_easy_setopt(e, CURLOPT_USERAGENT, "Burrow");
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
@@ -339,6 +352,15 @@ void WebRequestSystem::Poll() {
   std::vector<std::shared_ptr<detail::WebRequestState>> ended;
   if (!active_.empty()) {
     auto* multi = static_cast<CURLM*>(multi_);
+    // A new frame, a new allowance: paused transfers go on (curl hands over what it kept at
+    // once, inside curl_easy_pause).
+    for (const auto& s : active_) {
+      s->frame_bytes = 0;
+      if (s->paused) {
+        s->paused = false;
+        curl_easy_pause(s->easy, CURLPAUSE_CONT);
+      }
+    }
     int running = 0;
     curl_multi_perform(multi, &running);
     std::vector<std::pair<CURL*, CURLcode>> finished;
@@ -389,8 +411,9 @@ void WebRequestSystem::Finish(const std::shared_ptr<detail::WebRequestState>& s,
     s->error = rc == CURLE_OPERATION_TIMEDOUT ? "timed out: " + what : what;
     return;
   }
-  if (s->code >= 400) {
+  if (s->code != 200 && s->code != 203) {
     s->error = "HTTP " + std::to_string(s->code);
+    if (s->code >= 300 && s->code < 400) s->error += ": a redirect that could not be followed";
     return;
   }
   if (s->kind == WebRequest::Kind::Texture) {

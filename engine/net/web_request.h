@@ -14,9 +14,16 @@
 //   co_await req.Send().Wait();
 //
 // Rules every request keeps:
-//   - It ends. Whatever goes wrong (refused address, no server, time-out, HTTP status >= 400,
-//     response too large, undecodable image or bundle, shutdown) ends it with an error text;
-//     error() is empty exactly when it succeeded.
+//   - It ends. Whatever goes wrong (refused address, no server, time-out, a status that is not a
+//     success, response too large, undecodable image or bundle, shutdown) ends it with an error
+//     text; error() is empty exactly when it succeeded.
+//   - Success is a final answer of 200 (OK) or 203 (a proxy's copy of an OK): the answers that
+//     carry the whole resource. Anything else fails with "HTTP <status>": 204 and the other 2xx
+//     (no body, or only part of one), a 3xx that could not be followed (no Location, or
+//     redirects off), every 4xx and 5xx.
+//   - Its work per frame is bounded: a transfer takes at most maxBytesPerFrame decoded bytes in
+//     one polling step and waits for the next, and stops the moment the decoded body passes
+//     maxResponseBytes (a small compressed answer can unpack to gigabytes).
 //   - It ends in the polling step of a later frame, never inside Send(); the completion callback
 //     runs right there, on the main thread.
 //   - Only http:// and https:// addresses are fetched, redirects included: the address comes from
@@ -63,6 +70,8 @@ struct WebRequestSettings {
   // claim a huge picture).
   std::int64_t maxImagePixels = std::int64_t{4096} * 4096;
   int maxRedirects = 5;
+  // Decoded bytes one transfer takes in one polling step; the rest waits for the next frame.
+  std::size_t maxBytesPerFrame = std::size_t{2} * 1024 * 1024;
 };
 
 // ---------------------------------------------------------------------------------------------

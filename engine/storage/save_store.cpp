@@ -5,8 +5,9 @@
 //   2. SQLite helpers (handles, statements, errors)
 //   3. Checking and opening a file
 //   4. Setting a broken file aside
-//   5. Writing to disk
-//   6. SaveStore
+//   5. Reading a file we may not write; the one-game lock; folders and modes
+//   6. Writing to disk
+//   7. SaveStore
 //
 // Journal mode: WAL with synchronous=FULL. Each write is one transaction that costs a single
 // fsync of the log (DELETE mode would fsync the rollback journal, the database and the folder),
@@ -15,14 +16,22 @@
 // checkpoints, so at rest the save is one file again.
 #include "engine/storage/save_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -265,8 +274,9 @@ Opened TryOpen(const std::filesystem::path& file) {
   sqlite3_extended_result_codes(db.get(), 1);
   // Closing a WAL database checkpoints it; a file that turns out broken must keep its bytes.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  // Another copy of the game may hold the write lock for a moment.
-  sqlite3_busy_timeout(db.get(), 2000);
+  // The one-game lock keeps other copies of the game out; anything else that holds the file
+  // (a tool) is waited for briefly here, at the start, and never during play (see below).
+  sqlite3_busy_timeout(db.get(), 200);
 
   std::vector<std::string> problems;
   int rc = QueryTexts(db.get(), "PRAGMA integrity_check", &problems);
@@ -322,6 +332,8 @@ Opened TryOpen(const std::filesystem::path& file) {
   }
   // The file checks out: let a clean close fold the log back into it.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // From here on writes happen in frames: a busy file fails at once and the write is held.
+  sqlite3_busy_timeout(db.get(), 0);
   o.status = OpenStatus::Ok;
   o.db = std::move(db);
   return o;
@@ -405,10 +417,204 @@ void Shout(const std::string& message) {
   std::fflush(stderr);
 }
 
+// ---------------------------------------------------------------------------------------------
+// 5. Reading a file we may not write; the one-game lock; folders and modes
+
+bool Writable(const std::filesystem::path& p) {
+  return access(p.c_str(), W_OK) == 0;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// An SQLite URI for `file`, with the characters a URI gives meaning to escaped.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+  std::string out = "file:";
+  for (const unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "?" + query;
+}
+
+// Loads the values of `file` without writing a byte anywhere. Without a write-ahead log next to
+// it (a save at rest) the file is read as immutable: no lock, no shared-memory file. With one
+// (a kill, or another game writing) the log is read too, which needs its shared-memory file;
+// when that cannot be had, the file alone is read and the latest changes are missed.
+Opened TryOpenReadOnly(const std::filesystem::path& file, bool othersWrite) {
+  const auto attempt = [&](bool immutable) {
+    sqlite3* raw = nullptr;
+    const std::string uri = FileUri(file, immutable ? "immutable=1" : "mode=ro");
+    const int openRc =
+        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbHandle db(raw);
+    if (openRc != SQLITE_OK) {
+      return Fail(OpenStatus::Unusable,
+                  "cannot open the file to read it: " + ErrorText(db.get(), openRc));
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 200);
+    std::vector<std::string> problems;
+    int rc = QueryTexts(db.get(), "PRAGMA integrity_check", &problems);
+    if (rc != SQLITE_OK) return FailFromCode(db.get(), rc, "cannot read it as a database");
+    if (problems != std::vector<std::string>{"ok"}) {
+      return Fail(OpenStatus::Broken, "it failed its integrity check");
+    }
+    std::string why;
+    const SchemaState schema = CheckSchema(db.get(), &rc, &why);
+    if (rc != SQLITE_OK) return FailFromCode(db.get(), rc, "cannot read its tables");
+    if (schema == SchemaState::Foreign) return Fail(OpenStatus::Broken, why);
+    Opened o;
+    o.readOnly = true;
+    if (schema == SchemaState::Ours &&
+        (rc = LoadValues(db.get(), &o.values, &o.skippedRows)) != SQLITE_OK) {
+      return FailFromCode(db.get(), rc, "cannot read the saved values");
+    }
+    o.status = OpenStatus::Ok;
+    return o;
+  };
+  std::error_code ec;
+  const std::filesystem::path wal = file.string() + "-wal";
+  const bool log = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0;
+  if (othersWrite || log) {
+    Opened o = attempt(false);
+    if (o.status == OpenStatus::Ok || othersWrite) return o;
+    Log::Warning("save store: the write-ahead log of " + file.string() +
+                 " cannot be read here; its latest changes are missed");
+  }
+  return attempt(true);
+}
+
+// The one-game lock: a POSIX lock on "<file>.lock". POSIX locks belong to the process, which
+// is what we want (a game that reopens its own save is not a second game), but closing any
+// descriptor of the file drops them, so each lock file is opened once per process and counted.
+class LockTable {
+ public:
+  enum class Result { Taken, HeldElsewhere, Failed };
+
+  static Result Acquire(const std::filesystem::path& lockFile, std::string* why) {
+    LockTable& t = Get();
+    std::lock_guard guard(t.mutex_);
+    const std::string key = Key(lockFile);
+    if (auto it = t.held_.find(key); it != t.held_.end()) {
+      if (it->second.pid == getpid()) {
+        ++it->second.count;
+        return Result::Taken;
+      }
+      close(it->second.fd);  // a forked child: the table came along, the lock did not
+      t.held_.erase(it);
+    }
+    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      *why = std::string("cannot make its lock file: ") + std::strerror(errno);
+      return Result::Failed;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &lock) != 0) {
+      const int err = errno;
+      close(fd);
+      if (err == EACCES || err == EAGAIN) return Result::HeldElsewhere;
+      *why = std::string("cannot lock it: ") + std::strerror(err);
+      return Result::Failed;
+    }
+    t.held_[key] = {fd, 1, getpid()};
+    return Result::Taken;
+  }
+
+  static void Release(const std::filesystem::path& lockFile) {
+    LockTable& t = Get();
+    std::lock_guard guard(t.mutex_);
+    const auto it = t.held_.find(Key(lockFile));
+    if (it == t.held_.end() || --it->second.count > 0) return;
+    close(it->second.fd);
+    t.held_.erase(it);
+  }
+
+ private:
+  struct Held {
+    int fd = -1;
+    int count = 0;
+    pid_t pid = 0;
+  };
+  static LockTable& Get() {
+    static LockTable table;
+    return table;
+  }
+  static std::string Key(const std::filesystem::path& p) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(p, ec);
+    return (ec ? p : abs).lexically_normal().string();
+  }
+  std::mutex mutex_;
+  std::map<std::string, Held> held_;
+};
+
+// Creates the missing folders of `folder`, each 0700.
+void CreateFolders(const std::filesystem::path& folder, std::error_code* ec) {
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, *ec);
+       p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  ec->clear();
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+      *ec = std::error_code(errno, std::generic_category());
+      return;
+    }
+  }
+  if (!std::filesystem::is_directory(folder, *ec) && !*ec) {
+    *ec = std::make_error_code(std::errc::not_a_directory);
+  }
+}
+
+// The save and its companions are the player's alone: a new file is made 0600 (SQLite gives
+// its log files the mode of the database), an older file readable by others is narrowed.
+void MakePrivate(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string p = file.string() + suffix;
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
+      chmod(p.c_str(), st.st_mode & 0700);
+    }
+  }
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ValueText(const Value& v) {
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
+  if (const auto* f = std::get_if<float>(&v)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(*f));
+    return text;
+  }
+  return std::get<std::string>(v);
+}
+
+char KindLetter(const Value& v) {
+  return std::holds_alternative<std::int32_t>(v) ? 'i'
+         : std::holds_alternative<float>(v)      ? 'f'
+                                                 : 's';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// 5. Writing to disk
+// 6. Writing to disk
 
 struct SaveStore::Impl {
   std::filesystem::path file;
@@ -420,28 +626,49 @@ struct SaveStore::Impl {
   Stmt begin, commit, rollback, upsert, remove, removeAll;
 
   Mirror values;
-  // Keys the disk may hold differently from memory because a write failed; every later write
-  // carries them along until one reaches the disk.
+  // Keys the disk may hold differently from memory because a write failed (or the file could
+  // not be opened yet); every later write carries them along until one reaches the disk.
   KeySet pending;
   bool pendingDeleteAll = false;
   bool failing = false;  // an error line is out for the current run of failures
 
+  bool lockTaken = false;
+  bool readOnly = false;         // loaded from a file we never write
+  bool held = false;             // ... because another game holds it
+  bool changedInMemory = false;  // read-only: the session changed something
+  bool reopening = false;        // the file could not be opened; Poll keeps trying
+  std::function<double()> clock = SteadySeconds;
+  double nextTry = 0;  // no retry before this time
+  WriteListener listener;
+  Notice notice = Notice::None;
+
   ~Impl() {
-    if (db == nullptr) {
-      return;
+    if (reopening && (!pending.empty() || pendingDeleteAll)) Reopen();  // a last try
+    if (db != nullptr) {
+      if ((!pending.empty() || pendingDeleteAll) && !Flush()) {
+        Log::Error("save store: closing " + file.string() + " with " +
+                   std::to_string(pending.size()) +
+                   " change(s) the disk never took; they are lost");
+      }
+    } else if (reopening && !pending.empty()) {
+      Log::Error("save store: closing with " + std::to_string(pending.size()) + " change(s) that " +
+                 file.string() + " never took; they are lost");
     }
-    if ((!pending.empty() || pendingDeleteAll) && !Flush()) {
-      Log::Error("save store: closing " + file.string() + " with " +
-                 std::to_string(pending.size()) + " change(s) the disk never took; they are lost");
-    }
-    // Statements go before the handle so the close can finish (and checkpoint) at once.
+    // Statements go before the handle so the close can finish (and checkpoint) at once; the
+    // lock goes last, once the file is closed.
     begin.reset();
     commit.reset();
     rollback.reset();
     upsert.reset();
     remove.reset();
     removeAll.reset();
+    db.reset();
+    if (lockTaken) LockTable::Release(LockFile());
   }
+
+  std::filesystem::path LockFile() const { return file.string() + ".lock"; }
+  double Now() const { return clock(); }
+  bool TracksChanges() const { return db != nullptr || reopening; }
 
   bool PrepareStatements() {
     int rc = SQLITE_OK;
@@ -498,9 +725,31 @@ struct SaveStore::Impl {
     return Run(s);
   }
 
+  // Tells the listener what a transaction carries (a delete-all is the key "" of kind '-').
+  void Report(bool committed) {
+    if (!listener) return;
+    const auto one = [&](const std::string& key) {
+      const auto it = values.find(key);
+      if (it == values.end()) {
+        listener(committed, '-', key, "");
+      } else {
+        listener(committed, KindLetter(it->second), key, ValueText(it->second));
+      }
+    };
+    if (pendingDeleteAll) {
+      listener(committed, '-', "", "");
+      for (const auto& [key, value] : values)
+        one(key);
+    } else {
+      for (const std::string& key : pending)
+        one(key);
+    }
+  }
+
   // One transaction that makes the disk match memory for every pending change. On failure
   // `why` says what went wrong (read before the rollback replaces SQLite's message).
   int WriteAll(std::string* why) {
+    Report(false);
     int rc = Run(begin.get());
     if (rc == SQLITE_OK && pendingDeleteAll) {
       // Memory is the truth: clear the table and put back what was written since.
@@ -521,7 +770,9 @@ struct SaveStore::Impl {
       if (sqlite3_get_autocommit(db.get()) == 0) {
         Run(rollback.get());
       }
+      return rc;
     }
+    Report(true);
     return rc;
   }
 
@@ -535,9 +786,11 @@ struct SaveStore::Impl {
     }
     std::string why;
     if (WriteAll(&why) != SQLITE_OK) {
+      nextTry = Now() + kRetrySeconds;
       if (!failing) {
         Log::Error("save store: cannot write to " + file.string() + ": " + why +
                    "; changes are kept in memory and written when the disk takes them again");
+        notice = Notice::NotKept;
         failing = true;
       }
       return false;
@@ -545,11 +798,60 @@ struct SaveStore::Impl {
     if (failing) {
       Log::Info("save store: " + file.string() + " takes writes again; " +
                 std::to_string(pending.size()) + " held change(s) are saved");
+      notice = Notice::KeptAgain;
       failing = false;
     }
     pending.clear();
     pendingDeleteAll = false;
     return true;
+  }
+
+  // A write, a Save or a Poll: the disk is tried again only once the retry time has come.
+  bool FlushWhenDue() {
+    if (db == nullptr) {
+      if (!reopening || Now() < nextTry) return false;
+      return Reopen();
+    }
+    if (failing && Now() < nextTry) return false;
+    return Flush();
+  }
+
+  // Tries again to open the file that could not be opened at the start. Once it opens, the disk
+  // keeps the values this session never touched (they may be newer than what could be read),
+  // and gets every value of memory it does not hold yet.
+  bool Reopen() {
+    nextTry = Now() + kRetrySeconds;
+    std::string why;
+    if (!lockTaken) {
+      if (LockTable::Acquire(LockFile(), &why) != LockTable::Result::Taken) return false;
+      lockTaken = true;
+    }
+    MakePrivate(file);
+    Opened opened = TryOpen(file);
+    if (opened.status != OpenStatus::Ok) return false;
+    db = std::move(opened.db);
+    if (!PrepareStatements()) {
+      db.reset();
+      return false;
+    }
+    reopening = false;
+    if (!pendingDeleteAll) {
+      for (auto& [key, value] : opened.values) {
+        if (!pending.contains(key)) values.insert_or_assign(key, std::move(value));
+      }
+      for (const auto& [key, value] : values) {
+        const auto it = opened.values.find(key);
+        if (it == opened.values.end() || !SameValue(it->second, value)) pending.insert(key);
+      }
+    }
+    const std::size_t count = pendingDeleteAll ? values.size() : pending.size();
+    failing = true;  // so that Flush says, once, that the disk takes writes again
+    const bool saved = Flush();
+    if (saved) {
+      Log::Info("save store: " + file.string() + " can be written again; " + std::to_string(count) +
+                " value(s) of this session are saved");
+    }
+    return saved;
   }
 
   // Puts a value in memory and marks it for the disk; false when nothing changed.
@@ -564,7 +866,8 @@ struct SaveStore::Impl {
     } else {
       values.emplace(std::string(key), std::move(value));
     }
-    if (db == nullptr) {
+    changedInMemory = true;
+    if (!TracksChanges()) {
       return false;
     }
     pending.emplace(key);
@@ -572,7 +875,7 @@ struct SaveStore::Impl {
   }
 
   void Set(std::string_view key, Value value) {
-    if (Stage(key, std::move(value))) Flush();
+    if (Stage(key, std::move(value))) FlushWhenDue();
   }
 
   void Delete(std::string_view key) {
@@ -581,21 +884,23 @@ struct SaveStore::Impl {
       return;
     }
     values.erase(it);
-    if (db == nullptr) {
+    changedInMemory = true;
+    if (!TracksChanges()) {
       return;
     }
     pending.emplace(key);
-    Flush();
+    FlushWhenDue();
   }
 
   void DeleteAll() {
+    changedInMemory = changedInMemory || !values.empty();
     values.clear();
-    if (db == nullptr) {
+    if (!TracksChanges()) {
       return;
     }
     pending.clear();
     pendingDeleteAll = true;
-    Flush();
+    FlushWhenDue();
   }
 
   template <typename T>
@@ -606,7 +911,7 @@ struct SaveStore::Impl {
 };
 
 // ---------------------------------------------------------------------------------------------
-// 6. SaveStore
+// 7. SaveStore
 
 SaveStore::SaveStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SaveStore::~SaveStore() = default;
@@ -619,22 +924,71 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   impl->wantsDisk = true;
+  auto make = [&] { return std::unique_ptr<SaveStore>(new SaveStore(std::move(impl))); };
   auto inMemory = [&](const std::string& why) {
     Log::Error("save store: cannot use " + file.string() + " (" + why +
                "); the game runs on defaults and this session's progress is not kept");
-    return std::unique_ptr<SaveStore>(new SaveStore(std::move(impl)));
+    impl->notice = Notice::NotKept;
+    return make();
+  };
+  // Loads what can be read and never writes: the file, a read-only place, or another game's.
+  auto readOnly = [&](const std::string& why, bool othersWrite) {
+    Opened opened = TryOpenReadOnly(file, othersWrite);
+    impl->readOnly = true;
+    impl->notice = Notice::NotKept;
+    if (opened.status != OpenStatus::Ok) {
+      return inMemory(why + ", and its values cannot be read: " + opened.reason);
+    }
+    impl->values = std::move(opened.values);
+    Log::Error("save store: " + file.string() + " " + why +
+               "; saved values load, but this session's progress is not kept");
+    return make();
+  };
+  // The file cannot be opened now (a full disk, say): load what can be read, keep the session
+  // in memory, and let Poll try again.
+  auto retryLater = [&](const std::string& why) {
+    Opened opened = TryOpenReadOnly(file, false);
+    const bool loaded = opened.status == OpenStatus::Ok;
+    if (loaded) impl->values = std::move(opened.values);
+    impl->reopening = true;
+    impl->nextTry = impl->Now() + kRetrySeconds;
+    impl->notice = Notice::NotKept;
+    Log::Error("save store: cannot open " + file.string() + " to write it (" + why + "); " +
+               (loaded ? "saved values load; " : "the game starts on defaults; ") +
+               "progress is kept in memory and saved once the file opens (tried every " +
+               std::to_string(static_cast<int>(kRetrySeconds)) + " s)");
+    return make();
   };
 
   if (file.empty()) {
     return inMemory("no file name given");
   }
+  const std::filesystem::path folder = FolderOf(file);
   std::error_code ec;
-  if (file.has_parent_path()) {
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
+  CreateFolders(folder, &ec);
+  if (ec) {
+    if (ec == std::errc::read_only_file_system || ec == std::errc::permission_denied) {
       return inMemory("cannot create its folder: " + ec.message());
     }
+    if (ec == std::errc::no_space_on_device) return retryLater("cannot create its folder");
+    return inMemory("cannot create its folder: " + ec.message());
   }
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+  if (!Writable(folder) || (exists && !Writable(file))) {
+    return readOnly(exists ? "can only be read" : "is in a folder that can only be read", false);
+  }
+  std::string lockWhy;
+  switch (LockTable::Acquire(impl->LockFile(), &lockWhy)) {
+    case LockTable::Result::Taken:
+      impl->lockTaken = true;
+      break;
+    case LockTable::Result::HeldElsewhere:
+      impl->held = true;
+      return readOnly("is held by another game", true);
+    case LockTable::Result::Failed:
+      return retryLater(lockWhy);
+  }
+  MakePrivate(file);
 
   Opened opened = TryOpen(file);
   if (opened.status == OpenStatus::Broken) {
@@ -648,10 +1002,12 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
           "); moved it to " + aside->string() + " and started a fresh save on defaults");
     impl->recovered = true;
     impl->asidePath = *aside;
+    MakePrivate(file);
     opened = TryOpen(file);
   }
   if (opened.status != OpenStatus::Ok) {
-    return inMemory(opened.reason);
+    // A file we merely cannot open now is never moved aside; its values load if they can.
+    return retryLater(opened.reason);
   }
 
   impl->values = std::move(opened.values);
@@ -660,17 +1016,19 @@ std::unique_ptr<SaveStore> SaveStore::Open(const std::filesystem::path& file) {
                  " value(s) of an unexpected shape; they read as defaults");
   }
   if (opened.readOnly) {
+    impl->readOnly = true;
+    impl->notice = Notice::NotKept;
     Log::Error("save store: " + file.string() +
-               " is read-only; saved values load, but this session's changes are not kept");
-    return std::unique_ptr<SaveStore>(new SaveStore(std::move(impl)));
+               " is read-only; saved values load, but this session's progress is not kept");
+    return make();
   }
   impl->db = std::move(opened.db);
   if (!impl->PrepareStatements()) {
     const std::string why = ErrorText(impl->db.get(), sqlite3_errcode(impl->db.get()));
     impl->db.reset();
-    return inMemory("cannot prepare its statements: " + why);
+    return retryLater("cannot prepare its statements: " + why);
   }
-  return std::unique_ptr<SaveStore>(new SaveStore(std::move(impl)));
+  return make();
 }
 
 bool SaveStore::HasKey(std::string_view key) const {
@@ -691,7 +1049,7 @@ void SaveStore::SetInts(std::initializer_list<std::pair<std::string_view, std::i
   bool changed = false;
   for (const auto& [key, value] : values)
     changed = impl_->Stage(key, value) || changed;
-  if (changed) impl_->Flush();
+  if (changed) impl_->FlushWhenDue();
 }
 
 void SaveStore::SetFloat(std::string_view key, float value) {
@@ -721,11 +1079,14 @@ void SaveStore::DeleteAll() {
 }
 
 bool SaveStore::Save() {
-  if (!impl_->Flush()) {
-    return false;
+  if (impl_->readOnly) {
+    return !impl_->changedInMemory;
   }
-  if (impl_->db == nullptr) {
-    return true;
+  if (impl_->db == nullptr && !impl_->reopening) {
+    return !impl_->wantsDisk;
+  }
+  if (!impl_->pending.empty() || impl_->pendingDeleteAll || impl_->db == nullptr) {
+    if (!impl_->FlushWhenDue()) return false;
   }
   // Folding the log into the file is tidiness, not safety: the log already holds every write.
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
@@ -737,8 +1098,31 @@ bool SaveStore::Save() {
   return true;
 }
 
+void SaveStore::Poll() {
+  if (impl_->reopening || (impl_->db != nullptr && impl_->failing)) impl_->FlushWhenDue();
+}
+
+void SaveStore::SetClock(std::function<double()> clock) {
+  impl_->clock = clock ? std::move(clock) : SteadySeconds;
+  // A retry already due counts from the new clock's now.
+  if (impl_->reopening || impl_->failing) impl_->nextTry = impl_->Now() + kRetrySeconds;
+}
+
+void SaveStore::SetWriteListener(WriteListener listener) {
+  impl_->listener = std::move(listener);
+}
+
 bool SaveStore::persistent() const {
   return impl_->db != nullptr;
+}
+bool SaveStore::readOnly() const {
+  return impl_->readOnly;
+}
+bool SaveStore::heldElsewhere() const {
+  return impl_->held;
+}
+SaveStore::Notice SaveStore::TakeNotice() {
+  return std::exchange(impl_->notice, Notice::None);
 }
 const std::filesystem::path& SaveStore::file() const {
   return impl_->file;

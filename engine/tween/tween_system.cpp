@@ -15,7 +15,9 @@ constexpr double kEpsilon = 1e-6;  // the engine's tolerance for due times
 
 // A throwing callback must not break the frame; the tween goes on. `cb` is a copy: the
 // callback may replace or clear itself while it runs.
-void Call(std::shared_ptr<const std::function<void()>> cb, const char* what) {
+void Call(
+    std::shared_ptr<const std::function<void()>> cb,  // NOLINT(performance-unnecessary-value-param)
+    const char* what) {
   if (!cb || !*cb) return;
   try {
     (*cb)();

@@ -130,7 +130,7 @@ AudioClip* AudioMgr::GetAudioClip(int index) {
 // --- registries ---
 
 void AudioMgr::loadAudioClip(const std::string& name, const std::string& path,
-                             std::function<void()> cb) {
+                             const std::function<void()>& cb) {
   engine::Resources& resources = engine::Runtime::Current().resources();
   std::vector<AudioClip*> clips;
   for (const char* suffix : {".wav", ".ogg"}) {

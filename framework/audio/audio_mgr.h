@@ -81,7 +81,7 @@ class AudioMgr : public MonoSigleton<AudioMgr> {
   // clip name into bgmMap when `name` is "Bgm", into audioMap when it is "Audio", nowhere for
   // any other selector; then runs `cb` when given.
   static void loadAudioClip(const std::string& name, const std::string& path,
-                            std::function<void()> cb = {});
+                            const std::function<void()>& cb = {});
   // Refuses a key that is present, with the warning "存入失败,资源已存在!".
   static void set(const std::string& key, engine::AudioClip* value, ClipMap& targetMap);
   // The entry, or none with the warning "取出失败,资源不存在!".

@@ -76,6 +76,7 @@ template <class T>
 engine::Routine AssetBundleMgr::BundleRoutine(std::string address, std::string assetsName,
                                               std::function<void(T*)> fun) {
   engine::WebRequest request = engine::WebRequest::GetAssetBundle(std::move(address));
+  // NOLINTNEXTLINE(bugprone-use-after-move): the check takes the coroutine frame for a use.
   co_await request.Send().Wait();
   if (!request.succeeded()) {
     LogDownloadFailed(request);

@@ -4,7 +4,7 @@
 #include "framework/registries/registry_map.h"
 
 void PrefabManager::loadPrefab(const std::string& name, const std::string& path,
-                               std::function<void()> cb) {
+                               const std::function<void()>& cb) {
   TemplateMap* target = name == Effect ? &effectMap : name == Ui ? &uiMap : nullptr;
   if (target != nullptr) {
     for (engine::GameObject* tpl : engine::Resources::LoadAll<engine::GameObject>(path)) {

@@ -33,7 +33,7 @@ class PrefabManager {
   // map that the selector `name` picks ("Effect" or "Ui"; any other selector stores nothing).
   // Runs `cb`, when given, in every case.
   static void loadPrefab(const std::string& name, const std::string& path,
-                         std::function<void()> cb = {});
+                         const std::function<void()>& cb = {});
   // Adds `value` under `key`; an existing entry stays, with a warning in the log.
   static void set(const std::string& key, engine::GameObject* value, TemplateMap& targetMap);
   // The template under `key`; none, with a warning in the log, when there is none.

@@ -5,7 +5,7 @@
 #include "framework/registries/registry_map.h"
 
 void SpriteManager::loadPrefab(const std::string& name, const std::string& path,
-                               std::function<void()> cb) {
+                               const std::function<void()>& cb) {
   if (name == Icon) {
     // LoadAll skips templates without an image on their root.
     for (engine::Image* image : engine::Resources::LoadAll<engine::Image>(path)) {

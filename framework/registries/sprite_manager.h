@@ -24,7 +24,7 @@ class SpriteManager : public engine::Behaviour {
   // template's name when the selector `name` is "Icon" (any other selector stores nothing).
   // Runs `cb`, when given, in every case.
   static void loadPrefab(const std::string& name, const std::string& path,
-                         std::function<void()> cb = {});
+                         const std::function<void()>& cb = {});
   static void set(const std::string& key, engine::Image* value, IconMap& targetMap);
   static engine::Image* get(const std::string& key, IconMap& targetMap);
   // Forgets the entry under `key` and logs "release asset with <key>"; nothing when there is

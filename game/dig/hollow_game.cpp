@@ -38,8 +38,7 @@ constexpr Needs Need{"HollowGame"};
 // ---------------------------------------------------------------------------------------------
 // lifecycle and scene start
 // ---------------------------------------------------------------------------------------------
-void HollowGame::OnInstanceAwake() {
-}
+void HollowGame::OnInstanceAwake() {}
 
 // Start runs on the scene's first frame, once every object of the scene exists.
 void HollowGame::Start() {
@@ -202,7 +201,7 @@ void HollowGame::OpenDoor(bool isOpne) {
 // ---------------------------------------------------------------------------------------------
 // sale
 // ---------------------------------------------------------------------------------------------
-void HollowGame::SellItems(std::function<void()> cb) {
+void HollowGame::SellItems(const std::function<void()>& cb) {
   engine::Transform* bag = Need(ColletList, "ColletList");
   Farmer* guard = Need(farmer, "farmer");
   if (bag == nullptr || guard == nullptr) return;

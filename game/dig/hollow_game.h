@@ -93,7 +93,7 @@ class HollowGame : public MonoSigleton<HollowGame> {
   // --- sale ---
   // Every bag object flies to the guard's target; `cb` runs right after the last flight has
   // started (never with an empty bag).
-  void SellItems(std::function<void()> cb);
+  void SellItems(const std::function<void()>& cb);
   // One object's flight along a Bezier arc over world height Config::High, then destroyed.
   void ItemFlyAni(engine::Transform* target, const engine::Vec3& p0, const engine::Vec3& p2,
                   float time);

@@ -24,6 +24,8 @@ class ADCallback {
   ADCallback() = default;
   // A copy is a receiver of its own, with its own token.
   ADCallback(const ADCallback&) {}
+  // An assignment keeps this receiver's own token: there is nothing to copy, so nothing to guard.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   ADCallback& operator=(const ADCallback&) { return *this; }
 
  private:

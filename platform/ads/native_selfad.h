@@ -87,6 +87,9 @@ class Native_Selfad : public engine::Behaviour {
   // --- the description ---
   // The host's answer: empty = no ad; otherwise show this view's ad (see above).
   void OnAnswer(const std::string& str);
+
+ public:
+  // The host's answer as key/value pairs (public for the fuzz target: it is outside input).
   static std::map<std::string, std::string> ParseDescription(const std::string& str);
 
  protected:

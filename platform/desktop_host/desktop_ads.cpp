@@ -90,7 +90,7 @@ std::optional<gnhw> ParseMarket(std::string_view text) {
 
 // --- the simulation ---
 
-DesktopAds::DesktopAds(std::shared_ptr<DesktopHost> host, DesktopAdsSettings settings)
+DesktopAds::DesktopAds(const std::shared_ptr<DesktopHost>& host, DesktopAdsSettings settings)
     : host_(host), settings_(std::move(settings)) {}
 
 DesktopAdsSettings DesktopAds::settings() const {
@@ -299,7 +299,8 @@ void DesktopAdsOverlay::Show(const DesktopAds::Call& call) {
     Build();
     // x, y from the top-left corner of the screen, size as the box's height.
     const std::int32_t size = ArgInt(a, 2) > 0 ? ArgInt(a, 2) : 300;
-    Place(native_.get(), {0, 1}, {0, 1}, {0, 1}, {size * 4.0f / 3.0f, static_cast<float>(size)},
+    Place(native_.get(), {0, 1}, {0, 1}, {0, 1},
+          {static_cast<float>(size) * 4.0f / 3.0f, static_cast<float>(size)},
           {static_cast<float>(ArgInt(a, 0)), -static_cast<float>(ArgInt(a, 1))});
     native_->SetActive(true);
   } else if (m == "hideNative") {
@@ -449,7 +450,7 @@ void DesktopAdsOverlay::Send(const std::string& method, const std::string& text)
 // --- install ---
 
 std::shared_ptr<DesktopAds> InstallDesktopAds(const std::shared_ptr<DesktopHost>& host,
-                                              DesktopAdsSettings settings) {
+                                              const DesktopAdsSettings& settings) {
   auto ads = std::make_shared<DesktopAds>(host, settings);
   host->SetGGtype(settings.ggtype);
   std::weak_ptr<DesktopAds> weak = ads;

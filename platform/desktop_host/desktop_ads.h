@@ -94,7 +94,7 @@ class DesktopAds : public std::enable_shared_from_this<DesktopAds> {
     std::vector<engine::JavaArg> args;
   };
 
-  DesktopAds(std::shared_ptr<DesktopHost> host, DesktopAdsSettings settings);
+  DesktopAds(const std::shared_ptr<DesktopHost>& host, DesktopAdsSettings settings);
 
   DesktopAdsSettings settings() const;
   void SetVideoOutcome(DesktopVideoOutcome outcome);
@@ -183,4 +183,4 @@ class DesktopAdsOverlay final : public engine::RuntimeService {
 // after making the runtime, before its first frame, so the market applies before the ad manager
 // starts). Returns it.
 std::shared_ptr<DesktopAds> InstallDesktopAds(const std::shared_ptr<DesktopHost>& host,
-                                              DesktopAdsSettings settings = {});
+                                              const DesktopAdsSettings& settings = {});

@@ -92,7 +92,7 @@ engine::JavaValue DesktopHost::CallStatic(const std::string& className, const st
     observer = observer_;
     checked = className == settings_.mainActivityClass;
   }
-  const engine::JavaValue answer = engine::JavaDefault(result);
+  engine::JavaValue answer = engine::JavaDefault(result);
   Note(call + AnswerText(answer));
   if (checked) {
     const host_contract::Operation* op = host_contract::FindOperation(method);

@@ -1,5 +1,7 @@
 #include "platform/jvm_host/jvm_host.h"
 
+#include <iterator>
+
 #include "engine/android/host_messages.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -12,6 +14,7 @@ constexpr const char* kTestHost = "com.burrow.desktop.TestHost";
 
 std::vector<engine::JniMember> ContractMembers(const std::string& mainActivityClass) {
   std::vector<engine::JniMember> members;
+  members.reserve(std::size(host_contract::kOperations));
   for (const host_contract::Operation& op : host_contract::kOperations) {
     members.push_back({mainActivityClass, std::string(op.method),
                        engine::JniSignature(op.args, engine::JavaType::Void)});

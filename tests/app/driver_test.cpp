@@ -5,22 +5,30 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/game_session.h"
 #include "app/options.h"
 #include "engine/core/application.h"
+#include "support/own_folder.h"
 #include "support/run_command.h"
 
 namespace {
 
+// This process's own folder: the save folder of its runs (one game per save) and its files.
+const std::string& Own() {
+  static const test_support::OwnFolder folder("driver");
+  static const std::string path = folder.str();
+  return path;
+}
+
 test_support::RunResult Burrow(const std::string& args) {
-  const std::string data = ::testing::TempDir() + "/driver-data";
-  return test_support::RunCommand(std::string(BURROW_BINARY) + " --data-dir '" + data + "' " +
+  return test_support::RunCommand(std::string(BURROW_BINARY) + " --data-dir '" + Own() + "/data' " +
                                   args);
 }
 
 TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
-  const std::string scene = ::testing::TempDir() + "/unknown.scene.json";
+  const std::string scene = Own() + "/unknown.scene.json";
   std::ofstream(scene) << R"({"objects": [ {"name": "X", "components": [{"type": "Nope"}]} ]})";
   test_support::RunResult r = Burrow("--headless --frames 5 --scene " + scene);
   EXPECT_EQ(r.exit_code, 1) << r.output;
@@ -32,11 +40,11 @@ TEST(DriverTest, BrokenContentStopsTheStartWithTheMessage) {
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_NE(r.output.find("ItemConfig.json"), std::string::npos) << r.output;
   // Nor does a content folder that is not there: the message says where it looked.
-  r = Burrow("--headless --frames 5 --content " + ::testing::TempDir() + "/no-such-content");
+  r = Burrow("--headless --frames 5 --content " + Own() + "/no-such-content");
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_NE(r.output.find("can't find the game's content; looked in:\n  " + ::testing::TempDir() +
-                          "/no-such-content"),
-            std::string::npos)
+  EXPECT_NE(
+      r.output.find("can't find the game's content; looked in:\n  " + Own() + "/no-such-content"),
+      std::string::npos)
       << r.output;
 }
 
@@ -68,6 +76,45 @@ TEST(DriverTest, BadArgumentsExitWithTwo) {
     EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("usage: burrow"), std::string::npos) << args;
   }
+}
+
+// A value that would run forever, shoot at once or read without end is refused, naming the option.
+TEST(OptionsTest, RefusesUnboundedValuesNamingTheOption) {
+  const std::string dir = Own() + "/options-dir";
+  std::filesystem::create_directories(dir);
+  const std::string big = Own() + "/options-big.scn";
+  std::ofstream(big) << std::string(kMaxScenarioBytes + 1, '#');
+  const std::string fine = Own() + "/options-fine.scn";
+  std::ofstream(fine) << "boot\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {{"--at", "inf"}, "--at"},
+      {{"--at", "1e308"}, "--at"},
+      {{"--at", "nan"}, "--at"},
+      {{"--at", "-1"}, "--at"},
+      {{"--at", "3600.5"}, "--at"},
+      {{"--scenario", dir}, "--scenario"},
+      {{"--scenario", "/dev/zero"}, "--scenario"},
+      {{"--scenario", big}, "--scenario"},
+      {{"--scenario", dir + "/none.scn"}, "--scenario"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, error).has_value()) << c.args[1];
+    EXPECT_EQ(error.rfind(c.option, 0), 0u) << error;
+  }
+  std::string error;
+  const auto o = ParseOptions({"--at", "2.5", "--scenario", fine}, error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->screenshotAt, 2.5);
+  EXPECT_EQ(o->scenario, fine);
+  // The executable exits with 2 on each.
+  const test_support::RunResult r = Burrow("--scenario /dev/zero");
+  EXPECT_EQ(r.exit_code, 2) << r.output;
+  EXPECT_NE(r.output.find("--scenario"), std::string::npos) << r.output;
 }
 
 TEST(OptionsTest, ParsesEveryOption) {

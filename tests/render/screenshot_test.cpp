@@ -7,13 +7,21 @@
 
 #include "engine/assets/texture.h"
 #include "render/window_fixture.h"
+#include "support/own_folder.h"
 #include "support/run_command.h"
 
 namespace render_testing {
 namespace {
 
+// This process's own folder: the save folder of its runs (one game per save) and its pictures.
+const std::string& Own() {
+  static const test_support::OwnFolder folder("screenshot");
+  static const std::string path = folder.str();
+  return path;
+}
+
 test_support::RunResult Burrow(const std::string& args) {
-  const std::string data = ::testing::TempDir() + "/screenshot-data";
+  const std::string data = Own() + "/data";
   // Leaks are not checked in this run: the window's exit unloads the GL driver, whose one-off
   // allocations then can't be told from ours by library name. The window's own code is checked
   // for leaks in this binary, which keeps the driver loaded (lsan_options.cpp).
@@ -25,7 +33,7 @@ const std::string kScene = std::string(BURROW_TEST_FIXTURES) + "/render/red_cube
 
 TEST(ScreenshotTest, WritesThePictureOfTheWindowAsAPng) {
   if (!HasDisplay()) GTEST_SKIP() << "no display: run this suite under xvfb-run -a";
-  const std::string file = ::testing::TempDir() + "/burrow-shot.png";
+  const std::string file = Own() + "/burrow-shot.png";
   std::filesystem::remove(file);
   const test_support::RunResult r =
       Burrow("--scene " + kScene + " --screenshot " + file + " --at 0.25");

@@ -145,6 +145,7 @@ void LoopbackServer::Serve(int fd) {
                     "\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\n";
   if (reply.withLength) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   if (!reply.location.empty()) out += "Location: " + reply.location + "\r\n";
+  if (!reply.encoding.empty()) out += "Content-Encoding: " + reply.encoding + "\r\n";
   out += "\r\n" + reply.body;
   std::size_t sent = 0;
   while (sent < out.size()) {

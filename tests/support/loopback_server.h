@@ -23,6 +23,7 @@ class LoopbackServer {
     bool withLength = true;  // false: no Content-Length, the body ends when the server closes
     bool stall = false;      // never answers; holds the connection until the client leaves
     std::string location;    // a Location header (redirects)
+    std::string encoding;    // a Content-Encoding header (the body is sent as it stands)
 
     static Reply Ok(std::string body) {
       Reply r;

@@ -42,7 +42,7 @@ void FinishPanel::OnDestroy() {
   if (ReLiveBtn) ReLiveBtn->onClick.RemoveListener(relive_listener_);
 }
 
-void FinishPanel::ShowPanel(FinishType finishType, std::function<void()> cb) {
+void FinishPanel::ShowPanel(FinishType finishType, const std::function<void()>& cb) {
   leaving_ = false;
   ShowPanel(0.15f, {});
   GameManager::Instance()->IsStart = false;

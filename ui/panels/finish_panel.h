@@ -31,7 +31,7 @@ class FinishPanel : public BasePanel {
   engine::Ref<engine::Button> ReLiveBtn;
 
   using BasePanel::ShowPanel;
-  void ShowPanel(FinishType finishType, std::function<void()> cb);
+  void ShowPanel(FinishType finishType, const std::function<void()>& cb);
   void ReturnHome();
 
   void OnNextLv();

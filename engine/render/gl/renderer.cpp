@@ -192,8 +192,9 @@ struct Renderer::Impl {
       constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
       const std::size_t base = first * kInstanceFloats * sizeof(float);
       for (int c = 0; c < 4; ++c) {
-        glVertexAttribPointer(static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE,
-                              kStride, reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            static_cast<GLuint>(shaders::kModel + c), 4, GL_FLOAT, GL_FALSE, kStride,
+            reinterpret_cast<const void*>(base + static_cast<std::size_t>(c) * 4 * sizeof(float)));
       }
       glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, kStride,
                             reinterpret_cast<const void*>(base + 16 * sizeof(float)));

@@ -47,7 +47,9 @@ constexpr float kLabelGap = 2.0f;
 const ImVec4 kNoClip{-1e7f, -1e7f, 1e7f, 1e7f};
 
 ImU32 Pack(const Color& c) {
-  auto byte = [](float v) { return static_cast<ImU32>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  auto byte = [](float v) {
+    return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 

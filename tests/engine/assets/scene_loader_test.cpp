@@ -138,6 +138,10 @@ TEST_F(LoaderTest, BrokenFilesFailWithOneMessageNamingFileAndPlace) {
        "fields/loot/0/cost: unknown field \"cost\""},
       {R"({"objects": [ {"template": "Nowhere"} ]})",
        "/objects/0/template: template \"Nowhere\" not found"},
+      // A number no double holds is a parser error like any other, not an abort.
+      {"{\"objects\": [\n {\"name\": \"A\", \"layer\": 1e999} ]}",
+       "a number out of range at line 2, column"},
+      {R"({"objects": [ -1e400 ]})", "a number out of range at line 1, column"},
   };
   int i = 0;
   for (const Case& c : cases) {

@@ -260,3 +260,23 @@ TEST_F(AudioSourceTest, StopAllAndUnloadingClipsLeaveNothingPlaying) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A long headless run plays sounds for hours: the records are a ring of the latest ones, and
+// the count of all records lets a reader find what came since its last look.
+TEST_F(AudioSourceTest, RecordsAreARingOfTheLatest) {
+  AudioClip* tick = Clip("tick", 0.1);
+  const std::size_t plays = NullAudioBackend::kRecordLimit + 100;
+  for (std::size_t i = 0; i < plays; ++i)
+    speaker->PlayOneShot(tick);
+  EXPECT_EQ(record().events().size(), NullAudioBackend::kRecordLimit);
+  EXPECT_EQ(record().recorded(), plays);
+  EXPECT_EQ(record().events().back().kind, Kind::Play);
+  record().Clear();
+  EXPECT_EQ(record().recorded(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/assets/texture.h"
 #include "engine/core/log.h"
 #include "engine/net/net_fixture.h"
+
+// curl hands the body over in pieces of at most 16 KiB (CURL_MAX_WRITE_SIZE).
+constexpr std::size_t kCurlPiece = 16384;
 
 namespace engine::testing {
 namespace {
@@ -92,6 +97,72 @@ TEST_F(WebRequestTest, EveryFailureEndsWithAnErrorText) {
     EXPECT_EQ(calls[i], 1);
   }
   EXPECT_EQ(reqs[0].text(), "no such page");  // the body of a failed status is kept
+}
+
+// Answers that are not the resource are failures, not successes with an empty body.
+TEST_F(WebRequestTest, OddStatusesAreNotSuccess) {
+  Reply nowhere = Reply::Status(302, "moved, but nobody says where");  // no Location
+  server.Route("/nowhere", nowhere);
+  server.Route("/empty", Reply::Status(204));
+  server.Route("/partial", Reply::Status(206, "part"));
+  server.Route("/proxy", Reply::Status(203, "a proxy's copy"));
+  server.Route("/hop", Reply::Redirect("/proxy"));
+  WebRequestSettings noRedirects;
+  noRedirects.maxRedirects = 0;
+  struct Case {
+    WebRequest req;
+    std::string error;  // empty: success
+    long code;
+  } cases[] = {
+      {WebRequest::Get(server.Url("/nowhere")), "HTTP 302: a redirect that could not be followed",
+       302},
+      {WebRequest::Get(server.Url("/hop")).SetSettings(noRedirects),
+       "HTTP 302: a redirect that could not be followed", 302},
+      {WebRequest::Get(server.Url("/empty")), "HTTP 204", 204},
+      {WebRequest::Get(server.Url("/partial")), "HTTP 206", 206},
+      {WebRequest::Get(server.Url("/proxy")), "", 203},
+      {WebRequest::Get(server.Url("/hop")), "", 203},  // followed
+  };
+  for (Case& c : cases)
+    c.req.Send();
+  ASSERT_TRUE(Pump([&] {
+    return std::all_of(std::begin(cases), std::end(cases),
+                       [](const Case& c) { return c.req.isDone(); });
+  }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.req.url());
+    EXPECT_EQ(c.req.error(), c.error);
+    EXPECT_EQ(c.req.succeeded(), c.error.empty());
+    EXPECT_EQ(c.req.responseCode(), c.code);
+  }
+}
+
+// 16 MiB of zeros packed into 16 kB: unpacked a slice per frame, and refused the moment the
+// unpacked body passes the cap.
+TEST_F(WebRequestTest, CompressedAnswersUnpackABoundedSlicePerFrame) {
+  Reply bomb = Reply::Ok(AsString(ReadFixture("net/zeros-16MiB.gz")));
+  bomb.encoding = "gzip";
+  server.Route("/zeros", bomb);
+  WebRequestSettings sliced;
+  sliced.maxBytesPerFrame = 1 << 20;
+  WebRequest whole = WebRequest::Get(server.Url("/zeros")).SetSettings(sliced).Send();
+  WebRequestSettings capped = sliced;
+  capped.maxResponseBytes = 3 << 20;
+  WebRequest over = WebRequest::Get(server.Url("/zeros")).SetSettings(capped).Send();
+  std::size_t last = 0, most = 0;
+  int frames = 0;
+  ASSERT_TRUE(Pump([&] {
+    ++frames;
+    most = std::max(most, whole.bytes().size() - last);
+    last = whole.bytes().size();
+    return whole.isDone() && over.isDone();
+  }));
+  EXPECT_EQ(whole.error(), "");
+  EXPECT_EQ(whole.bytes().size(), std::size_t{16} << 20);
+  EXPECT_LE(most, sliced.maxBytesPerFrame + kCurlPiece);
+  EXPECT_GE(frames, 16);
+  EXPECT_EQ(over.error(), "response larger than the limit of 3145728 bytes");
+  EXPECT_TRUE(over.bytes().empty());
 }
 
 TEST_F(WebRequestTest, SlowServerHitsTheTimeOut) {

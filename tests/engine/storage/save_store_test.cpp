@@ -6,14 +6,17 @@
 //   3. Durability: a killed process keeps acknowledged writes
 //   4. Broken files are set aside
 //   5. Places and disks that refuse us
+//   6. Read-only and full disks, two games on one save, private files
 #include "engine/storage/save_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -23,12 +26,14 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <regex>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/small_disk.h"
 
 namespace engine {
 namespace {
@@ -658,6 +663,8 @@ TEST_F(SaveStoreTest, WritesTheDiskRefusesStayInMemoryAndReachTheDiskLater) {
   const fs::path wal = file().string() + "-wal";
   {
     auto store = SaveStore::Open(file());
+    double now = 0;
+    store->SetClock([&] { return now; });
     store->SetInt("a", 1);
     store->SetInt("c", 3);
     LogCapture log;
@@ -668,6 +675,13 @@ TEST_F(SaveStoreTest, WritesTheDiskRefusesStayInMemoryAndReachTheDiskLater) {
       store->DeleteKey("c");
       EXPECT_FALSE(store->Save());
     }
+    EXPECT_EQ(store->TakeNotice(), SaveStore::Notice::NotKept);
+    EXPECT_EQ(store->TakeNotice(), SaveStore::Notice::None);  // once
+    // The disk has room again, but the store does not try again in every frame.
+    store->SetInt("e", 5);
+    store->Poll();
+    EXPECT_FALSE(store->Save());
+    now += SaveStore::kRetrySeconds;
     EXPECT_EQ(store->GetInt("a"), 2);
     EXPECT_EQ(store->GetString("b"), "held");
     EXPECT_FALSE(store->HasKey("c"));
@@ -676,9 +690,11 @@ TEST_F(SaveStoreTest, WritesTheDiskRefusesStayInMemoryAndReachTheDiskLater) {
 
     store->SetInt("d", 4);  // the disk takes writes again: the held changes go along
     EXPECT_TRUE(log.Contains("takes writes again"));
+    EXPECT_EQ(store->TakeNotice(), SaveStore::Notice::KeptAgain);
     EXPECT_TRUE(store->Save());
   }
   auto store = Reopen();
+  EXPECT_EQ(store->GetInt("e"), 5);
   EXPECT_EQ(store->GetInt("a"), 2);
   EXPECT_EQ(store->GetString("b"), "held");
   EXPECT_FALSE(store->HasKey("c"));
@@ -689,6 +705,8 @@ TEST_F(SaveStoreTest, DeleteAllTheDiskRefusedIsRedoneByTheNextSave) {
   const fs::path wal = file().string() + "-wal";
   {
     auto store = SaveStore::Open(file());
+    double now = 0;
+    store->SetClock([&] { return now; });
     store->SetInt("old", 1);
     LogCapture log;
     {
@@ -696,11 +714,183 @@ TEST_F(SaveStoreTest, DeleteAllTheDiskRefusedIsRedoneByTheNextSave) {
       store->DeleteAll();
       store->SetInt("new", 2);
     }
+    now += SaveStore::kRetrySeconds;
     EXPECT_TRUE(store->Save());
   }
   auto store = Reopen();
   EXPECT_FALSE(store->HasKey("old"));
   EXPECT_EQ(store->GetInt("new"), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Read-only and full disks, two games on one save, private files
+
+// Every name and byte in a folder, to show that nothing was touched.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    out[entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  return out;
+}
+
+TEST_F(SaveStoreTest, SaveOnAReadOnlyDiskLoadsItsValuesAndIsNeverTouched) {
+  // At rest (a clean close folds the log in) and just after a kill (the log holds the last write).
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "after a kill" : "at rest");
+    test_support::SmallDisk disk;
+    if (!disk.available()) GTEST_SKIP() << disk.why();
+    const fs::path path = disk.path() / "burrow" / "burrow.db";
+    {
+      auto store = SaveStore::Open(path);
+      store->SetInt("roll", 7);
+      store->SetString("name", "老王");
+    }
+    if (killed) {
+      Child child([&](int ack) {
+        auto store = SaveStore::Open(path);
+        store->SetInt("roll", 9);
+        WriteAll(ack, "k", 1);
+        BlockForever();
+      });
+      char ack = 0;
+      ASSERT_TRUE(ReadAll(child.ackFd(), &ack, 1));
+      ASSERT_TRUE(child.KillAndReap());
+    }
+    const auto before = FolderContents(path.parent_path());
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    {
+      LogCapture log;
+      auto store = SaveStore::Open(path);
+      EXPECT_EQ(store->GetInt("roll"), killed ? 9 : 7);
+      EXPECT_EQ(store->GetString("name"), "老王");
+      EXPECT_TRUE(store->readOnly());
+      EXPECT_FALSE(store->persistent());
+      EXPECT_EQ(log.Count("progress is not kept"), 1) << "said once";
+      EXPECT_EQ(store->TakeNotice(), SaveStore::Notice::NotKept);
+      EXPECT_TRUE(store->Save());  // nothing changed yet
+      store->SetInt("roll", 8);
+      EXPECT_EQ(store->GetInt("roll"), 8);  // the session goes on in memory
+      EXPECT_FALSE(store->Save());
+      store->Poll();
+      EXPECT_EQ(log.Count("progress is not kept"), 1);
+    }
+    EXPECT_EQ(FolderContents(path.parent_path()), before);
+  }
+}
+
+TEST_F(SaveStoreTest, FullDiskAtTheStartLoadsWhatItCanAndSavesOnceThereIsRoom) {
+  for (const bool hadSave : {true, false}) {
+    SCOPED_TRACE(hadSave ? "a save from before" : "no save yet");
+    test_support::SmallDisk disk;
+    if (!disk.available()) GTEST_SKIP() << disk.why();
+    const fs::path path = disk.path() / "burrow.db";
+    if (hadSave) {
+      auto store = SaveStore::Open(path);
+      store->SetInt("roll", 3);
+      store->SetInt("lv", 2);
+    }
+    disk.Fill();
+    double now = 100;
+    std::unique_ptr<SaveStore> store;
+    {
+      LogCapture log;
+      store = SaveStore::Open(path);
+      store->SetClock([&] { return now; });
+      EXPECT_FALSE(store->persistent());
+      EXPECT_EQ(store->GetInt("roll"), hadSave ? 3 : 0);
+      EXPECT_EQ(store->GetInt("lv", 1), hadSave ? 2 : 1);
+      EXPECT_EQ(log.Count("cannot open"), 1) << "said once";
+      EXPECT_EQ(store->TakeNotice(), SaveStore::Notice::NotKept);
+      store->SetInt("roll", 4);
+      store->SetString("name", "老王");
+      for (int frame = 0; frame < 60; ++frame)
+        store->Poll();
+      EXPECT_FALSE(store->Save());
+      disk.Free();
+      now += SaveStore::kRetrySeconds / 2;  // not yet: never a try per frame
+      store->Poll();
+      EXPECT_FALSE(store->persistent());
+      now += SaveStore::kRetrySeconds;
+      store->Poll();
+      EXPECT_TRUE(store->persistent());
+      EXPECT_TRUE(log.Contains("can be written again"));
+      EXPECT_EQ(std::count_if(log.entries().begin(), log.entries().end(),
+                              [](const LogEntry& e) { return e.level == LogLevel::Error; }),
+                1)
+          << "one error line for the whole run of failures";
+      EXPECT_EQ(store->TakeNotice(), SaveStore::Notice::KeptAgain);
+      EXPECT_TRUE(store->Save());
+    }
+    store.reset();
+    auto reopened = SaveStore::Open(path);
+    EXPECT_EQ(reopened->GetInt("roll"), 4);
+    EXPECT_EQ(reopened->GetString("name"), "老王");
+    EXPECT_EQ(reopened->GetInt("lv", 1), hadSave ? 2 : 1);
+  }
+}
+
+TEST_F(SaveStoreTest, SecondGameOnASaveReadsItAndNeverWritesIt) {
+  const fs::path path = file();
+  Child first([&](int ack) {
+    auto store = SaveStore::Open(path);
+    store->SetInt("roll", 5);
+    WriteAll(ack, "k", 1);
+    BlockForever();
+  });
+  char ack = 0;
+  ASSERT_TRUE(ReadAll(first.ackFd(), &ack, 1));
+  {
+    LogCapture log;
+    auto second = SaveStore::Open(path);
+    EXPECT_TRUE(second->heldElsewhere());
+    EXPECT_TRUE(second->readOnly());
+    EXPECT_EQ(second->GetInt("roll"), 5);
+    EXPECT_EQ(log.Count("held by another game"), 1);
+    second->SetInt("roll", 6);
+    EXPECT_FALSE(second->Save());
+  }
+  ASSERT_TRUE(first.KillAndReap());
+  // The game that held it is gone: the save is free again, and holds the first game's value.
+  auto store = Reopen();
+  EXPECT_FALSE(store->heldElsewhere());
+  EXPECT_TRUE(store->persistent());
+  EXPECT_EQ(store->GetInt("roll"), 5);
+  // A game that opens its own save again is not a second game.
+  auto again = Reopen();
+  EXPECT_FALSE(again->heldElsewhere());
+  again.reset();
+  Child later([&](int ackFd) {
+    auto other = SaveStore::Open(path);
+    WriteAll(ackFd, other->heldElsewhere() ? "h" : "f", 1);
+    BlockForever();
+  });
+  ASSERT_TRUE(ReadAll(later.ackFd(), &ack, 1));
+  EXPECT_EQ(ack, 'h') << "closing the second handle kept the first one's lock";
+}
+
+TEST_F(SaveStoreTest, FoldersAndFilesAreThePlayersAlone) {
+  const fs::path top = dir_.path() / "data";
+  const fs::path path = top / "burrow" / "burrow.db";
+  {
+    auto store = SaveStore::Open(path);
+    store->SetInt("roll", 1);
+    const auto mode = [](const fs::path& p) {
+      struct stat st {};
+      stat(p.c_str(), &st);
+      return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(top), 0700U);
+    EXPECT_EQ(mode(path.parent_path()), 0700U);
+    EXPECT_EQ(mode(path), 0600U);
+    EXPECT_EQ(mode(path.string() + "-wal"), 0600U);
+  }
+  // An older save that others could read is narrowed when it is opened.
+  chmod(path.c_str(), 0644);
+  auto store = SaveStore::Open(path);
+  struct stat st {};
+  stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600U);
 }
 
 }  // namespace
