@@ -43,8 +43,14 @@ package: deps
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS) --target package
 
+# The window's rows need a display: without one they run in a virtual one (xvfb-run), 1280x720.
 bench: build-release
-	./build/release/bench/burrow_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x720x24" ./build/release/bench/burrow_bench \
+	    --benchmark_repetitions=5 $(BENCH_ARGS); \
+	else \
+	  ./build/release/bench/burrow_bench --benchmark_repetitions=5 $(BENCH_ARGS); \
+	fi
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

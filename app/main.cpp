@@ -21,6 +21,7 @@
 #include "app/window/game_window.h"
 #include "engine/core/content_error.h"
 #include "engine/core/log.h"
+#include "engine/render/graphics_quality.h"
 #include "game_data/game_config.h"
 
 namespace {
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   // A development run of a release build: the loaded settings say so for the whole run (the
   // game never unloads its configuration).
   if (opt.debugOverlay) GameConfig::Instance()->isRelease = false;
+  // Saved like the player's own choice, so later runs keep it.
+  if (opt.quality) engine::QualitySettings::SetLevel(*engine::QualitySettings::Parse(*opt.quality));
 
   // A bare name ("adtest") is a scene of the content folder; anything else is a file path.
   std::string scene = session->SceneFile(GameSession::kBuildScenes[0]);
@@ -134,7 +137,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<GameWindow> window;
   if (windowed) {
     try {
-      window = std::make_unique<GameWindow>(*session);
+      WindowSettings w;
+      w.gles = opt.gles;
+      window = std::make_unique<GameWindow>(*session, w);
     } catch (const std::exception& e) {
       if (opt.screenshot) {
         std::fprintf(stderr, "burrow: can't open the window, %s\n", e.what());

@@ -11,7 +11,7 @@ const char* const kUsage =
     "              [--ads show|hide] [--ads-video complete|fail|close|never] [--ads-ggtype N]\n"
     "              [--market EN|CN]\n"
     "              [--scenario FILE [--window]] [--screenshot FILE [--at SECONDS]]\n"
-    "              [--debug-overlay]\n"
+    "              [--debug-overlay] [--gles] [--quality low|medium|high]\n"
     "              [--host desktop|jvm] [--platform desktop|android] [--report-saves]\n"
     "       burrow --help | --version\n"
     "  --headless     run without a window (the default when there is no display)\n"
@@ -38,6 +38,8 @@ const char* const kUsage =
     "  --screenshot F write a PNG of the window to F and exit\n"
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
     "  --debug-overlay run as a development build: load time and frame rate on screen\n"
+    "  --gles         draw with OpenGL ES 3.0 (the phone's API) instead of OpenGL 3.3\n"
+    "  --quality Q    graphics quality, low, medium or high; kept in the save for later runs\n"
     "  --report-saves print \"save<TAB>begin|done<TAB>KIND<TAB>KEY<TAB>VALUE\" for every value\n"
     "                 written to the save, before and after it is on disk (for durability tests)\n"
     "  --help         print this and exit\n"
@@ -86,6 +88,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--debug-overlay") {
       o.debugOverlay = true;
+    } else if (a == "--gles") {
+      o.gles = true;
+    } else if (a == "--quality") {
+      const std::string* v = value("low, medium or high");
+      if (!v) return std::nullopt;
+      if (*v != "low" && *v != "medium" && *v != "high") {
+        error = "--quality needs low, medium or high, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.quality = *v;
     } else if (a == "--report-saves") {
       o.reportSaves = true;
     } else if (a == "--help" || a == "-h") {

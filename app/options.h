@@ -25,6 +25,8 @@ struct Options {
   std::optional<std::string> screenshot;
   std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
+  bool gles = false;                   // the window on OpenGL ES 3.0
+  std::optional<std::string> quality;  // low | medium | high, kept in the save
   bool reportSaves = false;            // a line on stdout for every value the save takes
   bool help = false;
   bool version = false;

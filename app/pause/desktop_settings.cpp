@@ -7,6 +7,7 @@
 #include "engine/character/first_person_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -68,7 +69,10 @@ DesktopSettings::DesktopSettings(engine::Runtime& rt) : rt_(rt) {
                      static const char* const kNames[] = {"低", "中", "高"};
                      return LanguageManager::Shown(kNames[Quality()]);
                    },
-                   [](int step) { Store(kQualityKey, std::clamp(Quality() + step, 0, 2)); }});
+                   [](int step) {
+                     engine::QualitySettings::SetLevel(
+                         static_cast<engine::GraphicsQuality>(std::clamp(Quality() + step, 0, 2)));
+                   }});
   hook_ = rt.AddHook(
       engine::Runtime::Phase::Input, [this] { Watch(); }, 40);
 }
@@ -79,8 +83,11 @@ void DesktopSettings::Watch() {
   const bool shown = !keyLabels_.empty() && keyLabels_.front().alive() &&
                      keyLabels_.front()->gameObject()->activeInHierarchy();
   if (keys.listening() && !shown) keys.StopListening();  // the page closed while it listened
-  if (keys.changes() != seenChanges_) {
+  // What changes without the page (F10, F11, a rebinding) shows on it at once.
+  const int outside = Quality() * 2 + engine::PlayerPrefs::GetInt(kFullScreenKey, 0);
+  if (keys.changes() != seenChanges_ || outside != seenOutside_) {
     seenChanges_ = keys.changes();
+    seenOutside_ = outside;
     Refresh();
   }
 }
@@ -102,7 +109,7 @@ bool DesktopSettings::InvertY() {
   return Stored(kInvertYKey, 0, 0, 1) == 1;
 }
 int DesktopSettings::Quality() {
-  return Stored(kQualityKey, 2, 0, 2);
+  return static_cast<int>(engine::QualitySettings::Level());
 }
 
 void DesktopSettings::Apply() {

@@ -28,7 +28,7 @@ class DesktopSettings final : public engine::RuntimeService {
   static constexpr const char* kLookKey = "DesktopLookSensitivity";     // hundredths of a degree
   static constexpr const char* kInvertYKey = "DesktopInvertY";          // 0 | 1
   static constexpr const char* kFullScreenKey = "DesktopFullScreen";    // 0 | 1
-  // The renderer's graphics quality, 0 low, 1 medium, 2 high (the default).
+  // The renderer's graphics quality (QualitySettings: 0 low, 1 medium, 2 high, the default).
   static constexpr const char* kQualityKey = "GraphicsQuality";
   static constexpr int kDefaultLook = 15;  // 0.15 degrees per pixel
 
@@ -66,4 +66,5 @@ class DesktopSettings final : public engine::RuntimeService {
   std::vector<Row> rows_;
   std::vector<engine::Ref<engine::Text>> labels_, keyLabels_;
   int seenChanges_ = 0;
+  int seenOutside_ = -1;
 };

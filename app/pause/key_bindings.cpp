@@ -38,6 +38,7 @@ bool KeyBindings::Bindable(KeyCode key) {
     case KeyCode::None:
     case KeyCode::Escape:  // pause, and cancels a rebinding
     case KeyCode::Tab:     // frees the cursor
+    case KeyCode::F10:     // graphics quality
     case KeyCode::F11:     // full screen
     case KeyCode::Mouse0:
     case KeyCode::Mouse1:

@@ -2,8 +2,8 @@
 // key, and the choice is kept in the save. The game itself reads its own keys (W walks, I is the
 // rug, …); the desktop drivers (the window, the scenario runner) pass each key of the keyboard
 // through Translate, which hands the game the key of the action bound to it. Arrow keys walk as
-// well unless bound to something else; Escape (pause), Tab (the cursor) and F11 (full screen)
-// stay where they are.
+// well unless bound to something else; Escape (pause), Tab (the cursor), F10 (graphics quality)
+// and F11 (full screen) stay where they are.
 //
 //   KeyBindings& keys = rt.Service<KeyBindings>();
 //   if (down && keys.Capture(pressed)) return;          // a rebinding took the key

@@ -23,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/paint/ui_painter.h"
 #include "engine/ui/wants_pointer.h"
@@ -132,18 +133,24 @@ struct GameWindow::Impl {
     }
     videoUp = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The scene has its own depth buffer off screen; the window's framebuffer only shows the
+    // picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window = SDL_CreateWindow("Burrow (Tab frees the mouse, F11 full screen)",
+    window = SDL_CreateWindow("Burrow (Tab frees the mouse, F10 graphics quality, F11 full screen)",
                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               std::max(settings.width, 1), std::max(settings.height, 1), flags);
     if (window == nullptr) throw std::runtime_error(SdlError("no window"));
     context = SDL_GL_CreateContext(window);
-    if (context == nullptr) throw std::runtime_error(SdlError("no OpenGL 3.3 core context"));
+    if (context == nullptr) {
+      throw std::runtime_error(
+          SdlError(settings.gles ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context"));
+    }
     SDL_GL_MakeCurrent(window, context);
     if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
       engine::Log::Warning("Window: no vsync here; frames are paced by the game alone");
@@ -151,8 +158,9 @@ struct GameWindow::Impl {
     renderer = std::make_unique<engine::Renderer>(settings.renderer);
     ui = std::make_unique<engine::UiPainter>();
     ReadSize();
-    engine::Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) +
-                      ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
+    engine::Log::Info("Window: " + std::to_string(width) + " x " + std::to_string(height) + ", " +
+                      (epoxy_is_desktop_gl() ? "OpenGL " : "") +
+                      reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "), " +
                       (renderer->reversedDepth() ? "reversed float depth" : "24-bit depth"));
     if (settings.sound) {
@@ -262,6 +270,7 @@ struct GameWindow::Impl {
         KeyBindings& keys = rt().Service<KeyBindings>();
         if (down && keys.Capture(pressed)) break;
         if (down && e.key.keysym.sym == SDLK_F11) SetFull(!fullscreen);
+        if (down && e.key.keysym.sym == SDLK_F10) NextQuality();
         // Escape pauses on the desktop (the Android back key, SDLK_AC_BACK, still quits); the
         // game's keys wait while the pause menu shows (releases still pass, so none sticks).
         PauseMenu& pause = rt().Service<PauseMenu>();
@@ -331,6 +340,18 @@ struct GameWindow::Impl {
   }
 
   // --- the frame ---
+  // High, medium, low, high again: saved at once, drawn from the next frame.
+  static void NextQuality() {
+    using engine::GraphicsQuality;
+    using engine::QualitySettings;
+    const GraphicsQuality next =
+        QualitySettings::Level() == GraphicsQuality::Low
+            ? GraphicsQuality::High
+            : static_cast<GraphicsQuality>(static_cast<int>(QualitySettings::Level()) - 1);
+    QualitySettings::SetLevel(next);
+    engine::Log::Info(std::string("Graphics quality: ") + QualitySettings::Name(next));
+  }
+
   void Frame(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)

@@ -1,6 +1,6 @@
-// GameWindow: the windowed driver. An SDL2 window with an OpenGL 3.3 core context (through
-// libepoxy), the 3-D renderer and the UI painter, SDL2_mixer sound, and the player's keyboard,
-// mouse and touches fed to the engine's input.
+// GameWindow: the windowed driver. An SDL2 window with an OpenGL 3.3 core or ES 3.0 context
+// (through libepoxy), the 3-D renderer and the UI painter, SDL2_mixer sound, and the player's
+// keyboard, mouse and touches fed to the engine's input.
 //
 // Controls: W A S D move and the mouse looks while the cursor is captured (SDL's relative mouse
 // mode; the character reads keys and mouse only then). The cursor is captured when the main
@@ -34,6 +34,8 @@ struct WindowSettings {
   bool sound = true;  // SDL2_mixer; off keeps the null back end
   // The controls along the bottom for a while each time the view becomes the player's.
   bool controlsHint = true;
+  // An OpenGL ES 3.0 context (the phone's API) instead of OpenGL 3.3 core.
+  bool gles = false;
   engine::RendererSettings renderer;
 };
 
@@ -61,7 +63,7 @@ class GameWindow {
 
   // Opens the window over the session's runtime and installs the sound back end (so before the
   // first scene loads). Throws std::runtime_error with a plain message when there is no window
-  // or no OpenGL 3.3.
+  // or no OpenGL 3.3 (ES 3.0 when asked for).
   explicit GameWindow(GameSession& session, WindowSettings settings = {});
   // Sound back to the null back end, then the context and the window go.
   ~GameWindow();

@@ -33,8 +33,9 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  Runtime::Current().Service<ParticleSimulation>().Add(this);
   if (main.playOnAwake) Play();
+  // Only live systems are stepped: the dig site's hundreds of idle dust clouds cost nothing.
+  if (IsAlive()) Runtime::Current().Service<ParticleSimulation>().Add(this);
 }
 
 void ParticleSystem::OnDisable() {
@@ -49,6 +50,9 @@ void ParticleSystem::Play() {
   StartCycle();
   time_ = 0.0;
   played_in_frame_ = FrameOfCall();
+  if (isActiveAndEnabled() && Runtime::HasCurrent()) {
+    Runtime::Current().Service<ParticleSimulation>().Add(this);
+  }
 }
 
 void ParticleSystem::StartCycle() {
@@ -152,13 +156,15 @@ ParticleSimulation::~ParticleSimulation() {
 }
 
 void ParticleSimulation::Step(double dt) {
-  members_.ForEach([dt](ParticleSystem& ps) {
+  members_.ForEach([this, dt](ParticleSystem& ps) {
     if (!ps.isActiveAndEnabled()) return;
     try {
       ps.Simulate(dt);
     } catch (const std::exception& e) {
       Log::Error("particles of \"" + ps.name() + "\" failed: " + e.what());
     }
+    // Idle now: it joins again when it is played.
+    if (!ps.IsAlive()) members_.Remove(&ps);
   });
 }
 

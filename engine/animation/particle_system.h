@@ -154,6 +154,7 @@ class ParticleSimulation : public RuntimeService {
   ParticleSimulation(const ParticleSimulation&) = delete;
   ParticleSimulation& operator=(const ParticleSimulation&) = delete;
 
+  // The live systems (playing or with particles out) on active objects, enabled.
   void Add(ParticleSystem* ps) { members_.Add(ps); }
   void Remove(ParticleSystem* ps) { members_.Remove(ps); }
   void Step(double dt);

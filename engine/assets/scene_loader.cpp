@@ -260,9 +260,15 @@ std::unique_ptr<GameObject> LoadTemplateObjectFromText(
 
 namespace {
 
-std::unique_ptr<GameObject> CopyObjects(
-    const GameObject* src, CloneMap& map,
-    std::vector<std::pair<const Component*, Component*>>& comps) {
+// A copied component, with its type, for the field copy once the whole hierarchy exists.
+struct CopiedComponent {
+  const Component* src;
+  Component* dst;
+  const TypeInfo* info;
+};
+
+std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
+                                        std::vector<CopiedComponent>& comps) {
   std::unique_ptr<GameObject> dst = GameObject::CreateDetached(src->name());
   dst->SetActive(src->activeSelf());
   dst->SetLayer(src->layer());
@@ -271,8 +277,9 @@ std::unique_ptr<GameObject> CopyObjects(
   dt->SetLocalPosition(st->localPosition());
   dt->SetLocalRotation(st->localRotation());
   dt->SetLocalScale(st->localScale());
-  map.map[src] = dst.get();
-  map.map[st] = dt;
+  map.Add(src, dst.get());
+  map.Add(st, dt);
+  dst->ReserveComponents(src->components().size());
   for (const auto& c : src->components()) {
     if (c.get() == st || c->destroyPending()) continue;
     const TypeInfo* info = TypeRegistry::Global().FindFor(*c);
@@ -282,13 +289,18 @@ std::unique_ptr<GameObject> CopyObjects(
       continue;
     }
     std::unique_ptr<Object> made = info->create();
-    auto* nc = dynamic_cast<Component*>(made.release());
-    if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) {
-      if (auto* nb = dynamic_cast<Behaviour*>(nc)) nb->SetEnabled(sb->enabled());
+    // A component type's factory makes that type: no dynamic_cast needed (they were a fifth of
+    // the dig site's build).
+    auto* nc = info->kind == TypeKind::Component ? static_cast<Component*>(made.release())
+                                                 : dynamic_cast<Component*>(made.release());
+    // The registry found the entry by the original's dynamic type, so the copy has that type.
+    if (info->kind == TypeKind::Component) nc->TakeTypeIdOf(*c);
+    if (auto* sb = ComponentCast<Behaviour>(c.get())) {
+      if (auto* nb = ComponentCast<Behaviour>(nc)) nb->SetEnabled(sb->enabled());
     }
     dst->AddComponent(std::unique_ptr<Component>(nc));
-    map.map[c.get()] = nc;
-    comps.emplace_back(c.get(), nc);
+    map.Add(c.get(), nc);
+    comps.push_back({c.get(), nc, info});
   }
   for (const auto& child : st->children()) {
     if (child->destroyPending()) continue;
@@ -301,12 +313,14 @@ std::unique_ptr<GameObject> CopyObjects(
 
 std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
   CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
+  std::vector<CopiedComponent> comps;
+  comps.reserve(16);
+  map.Reserve(24);  // a small hierarchy's objects and components without regrowing
   std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
-  for (auto& [src, dst] : comps) {
-    const TypeInfo* info = TypeRegistry::Global().FindFor(*src);
-    for (const FieldOf<Object>& f : info->fields)
-      f.copy(*src, *dst, map);
+  map.Seal();
+  for (const CopiedComponent& c : comps) {
+    for (const FieldOf<Object>& f : c.info->fields)
+      f.copy(*c.src, *c.dst, map);
   }
   return root;
 }

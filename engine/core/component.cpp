@@ -1,5 +1,8 @@
 #include "engine/core/component.h"
 
+#include <typeinfo>
+#include <unordered_map>
+
 #include "engine/core/game_object.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
@@ -8,6 +11,16 @@
 namespace engine {
 
 Component::~Component() = default;
+
+std::uint32_t Component::AssignTypeId(const std::type_info& type) {
+  // Keyed by the type_info's address: a type seen through two type_info objects (two shared
+  // libraries) gets two ids, each answered correctly by its own dynamic_cast.
+  static std::unordered_map<const std::type_info*, std::uint32_t> ids;
+  if (const auto it = ids.find(&type); it != ids.end()) return it->second;
+  const auto id = static_cast<std::uint32_t>(ids.size() + 1);
+  ids.emplace(&type, id);
+  return id;
+}
 
 Transform* Component::transform() const {
   return game_object_->transform();
@@ -29,6 +42,14 @@ Behaviour::~Behaviour() {
     rt.invokes().CancelAll(owner_key());
     std::erase(rt.start_queue_, this);
   }
+}
+
+void Behaviour::Update() {
+  if (Runtime::HasCurrent()) Runtime::Current().DropStep(this, false);
+}
+
+void Behaviour::LateUpdate() {
+  if (Runtime::HasCurrent()) Runtime::Current().DropStep(this, true);
 }
 
 void Behaviour::SetEnabled(bool enabled) {

@@ -11,9 +11,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -49,6 +52,18 @@ class Component : public Object {
   virtual bool enabledForLifecycle() const { return true; }
   bool awoken() const { return awoken_; }
 
+  // A small dense number for the component's dynamic type, given the first time it is asked for;
+  // the look-ups below index their per-type tables with it instead of calling dynamic_cast.
+  std::uint32_t typeId() const {
+    if (type_id_ == 0) type_id_ = AssignTypeId(typeid(*this));
+    return type_id_;
+  }
+  // For copies made by the factory of `original`'s own type: takes its type id instead of
+  // looking the type up again.
+  void TakeTypeIdOf(const Component& original) {
+    if (type_id_ == 0) type_id_ = original.typeId();
+  }
+
  protected:
   Component() = default;
 
@@ -63,7 +78,10 @@ class Component : public Object {
   friend class Runtime;
   friend class Lifecycle;
 
+  static std::uint32_t AssignTypeId(const std::type_info& type);
+
   GameObject* game_object_ = nullptr;
+  mutable std::uint32_t type_id_ = 0;  // 0 until typeId() is first asked for
   bool awoken_ = false;
   bool enable_called_ = false;  // OnEnable ran without a matching OnDisable yet
   bool destroying_ = false;
@@ -101,8 +119,10 @@ class Behaviour : public Component {
   Behaviour() = default;
 
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // Behaviour's own Update and LateUpdate tell the runtime that the class has no such step, so
+  // it stops calling them (see Runtime::UpdateList). An override never calls them.
+  virtual void Update();
+  virtual void LateUpdate();
 
  private:
   friend class Runtime;
@@ -113,7 +133,54 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool started_ = false;
   bool start_queued_ = false;
-  std::ptrdiff_t update_index_ = -1;  // slot in the runtime's update list
+  std::ptrdiff_t update_index_ = -1;       // slot in the runtime's Update list
+  std::ptrdiff_t late_update_index_ = -1;  // slot in the runtime's LateUpdate list
 };
+
+// --- look-ups by type id ---
+
+// `c` as a T, or none: what dynamic_cast<T*>(c) gives, answered from a table per T indexed by the
+// dynamic type's id, filled with one dynamic_cast per pair of types met (a GetComponent chain
+// used to be a third of a frame, most of it in the type-name compares inside dynamic_cast).
+// Main thread only, like the rest of the object model.
+namespace detail {
+// Per requested type: for each dynamic type id, where the T sits from the Component (a
+// Component-derived T is reached with static_cast; an interface beside Component by its offset).
+template <class T>
+struct ComponentCastTable {
+  static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
+  static constexpr std::ptrdiff_t kIsNot = PTRDIFF_MIN + 1;
+  static inline std::vector<std::ptrdiff_t> offsets;
+};
+}  // namespace detail
+
+template <class T>
+T* ComponentCast(Component* c) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, Component>) {
+    return c;
+  } else {
+    if (c == nullptr) return nullptr;
+    using Table = detail::ComponentCastTable<U>;
+    const std::uint32_t id = c->typeId();
+    if (id >= Table::offsets.size()) Table::offsets.resize(id + 1, Table::kUnknown);
+    std::ptrdiff_t& offset = Table::offsets[id];
+    if (offset == Table::kUnknown) {
+      U* t = dynamic_cast<U*>(c);
+      offset =
+          t == nullptr ? Table::kIsNot : reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+    }
+    if (offset == Table::kIsNot) return nullptr;
+    if constexpr (std::is_base_of_v<Component, U>) {
+      return static_cast<U*>(c);
+    } else {
+      return reinterpret_cast<U*>(reinterpret_cast<char*>(c) + offset);
+    }
+  }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace engine

@@ -11,6 +11,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->game_object_ = this;
   transform_ = t.get();
+  components_.reserve(4);  // most objects have a few components: no regrowth while they join
   components_.push_back(std::move(t));
 }
 
@@ -57,7 +58,7 @@ void GameObject::SetActive(bool active) {
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (component == nullptr) return nullptr;
-  if (dynamic_cast<Transform*>(component.get()) != nullptr) {
+  if (ComponentCast<Transform>(component.get()) != nullptr) {
     Log::Error("AddComponent: \"" + name_ + "\" already has a Transform");
     return nullptr;
   }

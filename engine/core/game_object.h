@@ -56,6 +56,8 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for `count` components in all, for builders that know how many are coming (copies).
+  void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
   // First active object with this name, or following a path "Root/Child" from a scene root.
   static GameObject* Find(std::string_view nameOrPath);
@@ -114,7 +116,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t != nullptr && !c->destroying_) return t;
   }
   return nullptr;
 }
@@ -123,7 +125,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get()); t != nullptr && !c->destroying_) out.push_back(t);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -38,10 +39,15 @@ void Lifecycle::SetSceneRecursive(GameObject* go, Scene* scene) {
 }
 
 void Lifecycle::RefreshActive(GameObject* root) {
-  RefreshActive(std::vector<GameObject*>{root});
+  RefreshActive(&root, 1);  // no list made for the one root (every SetParent comes here)
 }
 
 void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
+  RefreshActive(roots.data(), roots.size());
+}
+
+void Lifecycle::RefreshActive(GameObject* const* roots, std::size_t count) {
+  ChangeStamps::BumpStructure();  // a flag, a parent or a scene changed
   struct Change {
     Ref<GameObject> go;
     bool active;
@@ -58,8 +64,8 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
     for (const auto& child : go->transform()->children())
       self(child.get(), now, false, self);
   };
-  for (GameObject* root : roots)
-    walk(root, ParentActive(root), true, walk);
+  for (std::size_t i = 0; i < count; ++i)
+    walk(roots[i], ParentActive(roots[i]), true, walk);
 
   Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
   for (Change& change : changes) {
@@ -72,11 +78,11 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
       } else {
         if (c->enable_called_) {
           c->enable_called_ = false;
-          if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && rt) rt->UnregisterUpdate(b);
+          if (auto* b = ComponentCast<Behaviour>(c); b != nullptr && rt) rt->UnregisterUpdate(b);
           Guarded(c, "OnDisable", [c] { c->OnDisable(); });
         }
         // Routines end for good when their object goes inactive.
-        if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && rt) {
+        if (auto* b = ComponentCast<Behaviour>(c); b != nullptr && rt) {
           rt->routines().StopAll(b->owner_key());
         }
       }
@@ -86,6 +92,7 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
 }
 
 void Lifecycle::ComponentAdded(Component* c) {
+  ChangeStamps::BumpStructure();
   GameObject* go = c->gameObject();
   if (c->destroying_ || go == nullptr || !go->active_in_hierarchy_) return;
   Ref<Component> alive(c);
@@ -97,7 +104,7 @@ void Lifecycle::ComponentAdded(Component* c) {
   if (go->active_in_hierarchy_ && c->enabledForLifecycle() && !c->enable_called_ &&
       !c->destroying_) {
     c->enable_called_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
       Runtime& rt = Runtime::Current();
       rt.RegisterUpdate(b);
       if (!b->started_) rt.QueueStart(b);
@@ -107,6 +114,7 @@ void Lifecycle::ComponentAdded(Component* c) {
 }
 
 void Lifecycle::EnabledChanged(Behaviour* b) {
+  ChangeStamps::BumpStructure();
   GameObject* go = b->gameObject();
   if (go == nullptr || !go->active_in_hierarchy_ || b->destroying_) return;
   if (b->enabled_) {
@@ -120,14 +128,15 @@ void Lifecycle::EnabledChanged(Behaviour* b) {
 
 void Lifecycle::DestroyComponent(Component* c) {
   if (c->destroying_) return;
-  if (dynamic_cast<Transform*>(c) != nullptr) {
+  if (ComponentCast<Transform>(c) != nullptr) {
     Log::Error("Can't destroy the Transform of \"" + c->name() + "\"; destroy the object instead");
     return;
   }
   c->destroying_ = true;
   c->MarkDestroyPending();
+  ChangeStamps::BumpStructure();
   Runtime* rt = Runtime::HasCurrent() ? &Runtime::Current() : nullptr;
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = ComponentCast<Behaviour>(c);
   if (c->enable_called_) {
     c->enable_called_ = false;
     if (b && rt) rt->UnregisterUpdate(b);
@@ -145,6 +154,7 @@ void Lifecycle::DestroyComponent(Component* c) {
 
 void Lifecycle::DestroyGameObject(GameObject* go) {
   if (go->destroying_) return;
+  ChangeStamps::BumpStructure();
   std::vector<GameObject*> subtree;
   go->ForEachInSubtree([&subtree](GameObject* o) {
     if (!o->destroying_) subtree.push_back(o);
@@ -161,7 +171,7 @@ void Lifecycle::DestroyGameObject(GameObject* go) {
       c->destroying_ = true;
       if (c->enable_called_) {
         c->enable_called_ = false;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && rt) rt->UnregisterUpdate(b);
+        if (auto* b = ComponentCast<Behaviour>(c); b && rt) rt->UnregisterUpdate(b);
         Guarded(c, "OnDisable", [c] { c->OnDisable(); });
       }
     }
@@ -170,7 +180,7 @@ void Lifecycle::DestroyGameObject(GameObject* go) {
   for (GameObject* o : subtree) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && rt) {
+      if (auto* b = ComponentCast<Behaviour>(c); b && rt) {
         rt->routines().StopAll(b->owner_key());
         rt->invokes().CancelAll(b->owner_key());
       }

@@ -2,6 +2,7 @@
 // calls in order. Not for game code; GameObject, Behaviour, Scene and Runtime call these.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,7 @@ class Lifecycle {
   // The same for several roots at once: every flag is settled before the first step runs, so
   // the Awake of one object finds all the others (scene loads).
   static void RefreshActive(const std::vector<GameObject*>& roots);
+  static void RefreshActive(GameObject* const* roots, std::size_t count);
   // A component just joined an object: Awake/OnEnable at once when the object is active.
   static void ComponentAdded(Component* c);
   static void EnabledChanged(Behaviour* b);

@@ -1,6 +1,8 @@
 #include "engine/core/object.h"
 
 #include <atomic>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -21,7 +23,71 @@ void ThrowDeadReference(const std::type_info& type) {
 }
 }  // namespace detail
 
-Object::Object() : control_(std::make_shared<detail::ObjectControl>()), id_(g_next_id++) {}
+namespace {
+
+// Liveness tokens come from a free list carved out of chunks instead of one heap allocation each:
+// every object and component makes one (the dig site's build makes 4,000 in a burst, which empties
+// the heap's small caches). Blocks are kept for reuse, never returned; the object model runs on
+// one thread. Everything here is trivially destructible, so tokens released by static handles at
+// exit still find it.
+union TokenBlock {
+  TokenBlock* next;
+  alignas(std::max_align_t) unsigned char bytes[32];
+};
+TokenBlock* g_free_tokens = nullptr;
+
+void* TakeToken() {
+  if (g_free_tokens == nullptr) {
+    constexpr std::size_t kChunk = 256;
+    auto* chunk = new TokenBlock[kChunk];
+    for (std::size_t i = 0; i < kChunk; ++i) {
+      chunk[i].next = g_free_tokens;
+      g_free_tokens = &chunk[i];
+    }
+  }
+  TokenBlock* b = g_free_tokens;
+  g_free_tokens = b->next;
+  return b;
+}
+
+void GiveToken(void* p) {
+  auto* b = static_cast<TokenBlock*>(p);
+  b->next = g_free_tokens;
+  g_free_tokens = b;
+}
+
+template <class T>
+struct TokenAllocator {
+  using value_type = T;
+  static constexpr bool kPooled =
+      sizeof(T) <= sizeof(TokenBlock) && alignof(T) <= alignof(TokenBlock);
+  TokenAllocator() = default;
+  template <class U>
+  TokenAllocator(const TokenAllocator<U>&) {}  // NOLINT: rebinding, as allocators do
+  T* allocate(std::size_t n) {
+    if constexpr (kPooled) {
+      if (n == 1) return static_cast<T*>(TakeToken());
+    }
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) {
+    if constexpr (kPooled) {
+      if (n == 1) {
+        GiveToken(p);
+        return;
+      }
+    }
+    std::allocator<T>().deallocate(p, n);
+  }
+  friend bool operator==(const TokenAllocator&, const TokenAllocator&) { return true; }
+};
+
+}  // namespace
+
+Object::Object()
+    : control_(
+          std::allocate_shared<detail::ObjectControl>(TokenAllocator<detail::ObjectControl>())),
+      id_(g_next_id++) {}
 
 Object::~Object() {
   control_->alive = false;

@@ -84,17 +84,59 @@ void Runtime::RunHooks(Phase phase) {
     fn();
 }
 
+namespace {
+// What the runtime learnt about each component type (by Component::typeId): bit 1 no Update,
+// bit 2 no LateUpdate. A class's steps are the same for all its objects and runtimes.
+std::vector<std::uint8_t>& StepsLearnt() {
+  static std::vector<std::uint8_t> learnt;
+  return learnt;
+}
+constexpr std::uint8_t kNoUpdate = 1;
+constexpr std::uint8_t kNoLateUpdate = 2;
+
+std::uint8_t Learnt(const Behaviour* b) {
+  const auto& learnt = StepsLearnt();
+  const std::uint32_t id = b->typeId();
+  return id < learnt.size() ? learnt[id] : 0;
+}
+}  // namespace
+
 void Runtime::RegisterUpdate(Behaviour* b) {
-  if (b->update_index_ >= 0) return;
-  b->update_index_ = static_cast<std::ptrdiff_t>(updatables_.size());
-  updatables_.push_back(b);
+  const std::uint8_t learnt = Learnt(b);
+  if (b->update_index_ < 0 && (learnt & kNoUpdate) == 0) {
+    b->update_index_ = static_cast<std::ptrdiff_t>(updates_.items.size());
+    updates_.items.push_back(b);
+  }
+  if (b->late_update_index_ < 0 && (learnt & kNoLateUpdate) == 0) {
+    b->late_update_index_ = static_cast<std::ptrdiff_t>(late_updates_.items.size());
+    late_updates_.items.push_back(b);
+  }
 }
 
 void Runtime::UnregisterUpdate(Behaviour* b) {
-  if (b->update_index_ < 0) return;
-  updatables_[static_cast<std::size_t>(b->update_index_)] = nullptr;
-  b->update_index_ = -1;
-  updatables_dirty_ = true;
+  if (b->update_index_ >= 0) {
+    updates_.items[static_cast<std::size_t>(b->update_index_)] = nullptr;
+    b->update_index_ = -1;
+    updates_.dirty = true;
+  }
+  if (b->late_update_index_ >= 0) {
+    late_updates_.items[static_cast<std::size_t>(b->late_update_index_)] = nullptr;
+    b->late_update_index_ = -1;
+    late_updates_.dirty = true;
+  }
+}
+
+void Runtime::DropStep(Behaviour* b, bool late) {
+  auto& learnt = StepsLearnt();
+  const std::uint32_t id = b->typeId();
+  if (id >= learnt.size()) learnt.resize(id + 1, 0);
+  learnt[id] |= late ? kNoLateUpdate : kNoUpdate;
+  UpdateList& list = late ? late_updates_ : updates_;
+  std::ptrdiff_t& index = late ? b->late_update_index_ : b->update_index_;
+  if (index < 0) return;
+  list.items[static_cast<std::size_t>(index)] = nullptr;
+  index = -1;
+  list.dirty = true;
 }
 
 void Runtime::QueueStart(Behaviour* b) {
@@ -120,22 +162,25 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunUpdates(bool late) {
-  const std::size_t count = updatables_.size();
+  UpdateList& list = late ? late_updates_ : updates_;
+  // Behaviours that join during the pass wait for the next frame.
+  const std::size_t count = list.items.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = updatables_[i];
-    if (b == nullptr || !b->started_ || !b->isActiveAndEnabled()) continue;
+    Behaviour* b = list.items[i];
+    if (b == nullptr || !b->started_) continue;
     if (late) {
       GuardedStep(b, "LateUpdate", [b] { b->LateUpdate(); });
     } else {
       GuardedStep(b, "Update", [b] { b->Update(); });
     }
   }
-  if (updatables_dirty_) {
-    std::erase(updatables_, nullptr);
-    for (std::size_t i = 0; i < updatables_.size(); ++i) {
-      updatables_[i]->update_index_ = static_cast<std::ptrdiff_t>(i);
+  if (list.dirty) {
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+      Behaviour* b = list.items[i];
+      (late ? b->late_update_index_ : b->update_index_) = static_cast<std::ptrdiff_t>(i);
     }
-    updatables_dirty_ = false;
+    list.dirty = false;
   }
 }
 

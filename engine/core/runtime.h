@@ -118,8 +118,17 @@ class Runtime {
   void RunUpdates(bool late);
   void RunDestroys();
 
+  // One list per step, holding only behaviours whose class has that step. Membership is the
+  // "active and enabled" state (OnEnable registers, OnDisable unregisters), so a pass tests
+  // nothing else. A class whose Update (LateUpdate) turns out to be Behaviour's own empty one
+  // leaves its list at the first call and its later objects never join it.
+  struct UpdateList {
+    std::vector<Behaviour*> items;  // null slots are compacted after each pass
+    bool dirty = false;
+  };
   void RegisterUpdate(Behaviour* b);
   void UnregisterUpdate(Behaviour* b);
+  void DropStep(Behaviour* b, bool late);  // b's class has no such step
   void QueueStart(Behaviour* b);
 
   Clock clock_;
@@ -134,8 +143,8 @@ class Runtime {
   std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
   std::vector<Hook> hooks_;
   int next_hook_id_ = 1;
-  std::vector<Behaviour*> updatables_;  // null slots are compacted after each pass
-  bool updatables_dirty_ = false;
+  UpdateList updates_;
+  UpdateList late_updates_;
   std::vector<Behaviour*> start_queue_;
   std::vector<PendingDestroy> destroys_;
   bool in_frame_ = false;

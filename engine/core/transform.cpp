@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
@@ -30,15 +31,50 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b) {
 Transform::Transform() = default;
 
 // Children are destroyed with their parent.
-Transform::~Transform() = default;
+Transform::~Transform() {
+  if (queued_ && watch_ != nullptr) watch_->changed_[queue_index_] = nullptr;
+}
+
+void Transform::Enqueue() {
+  if (watch_ == nullptr || queued_) return;
+  queued_ = true;
+  queue_index_ = watch_->changed_.size();
+  watch_->changed_.push_back(this);
+}
+
+void Transform::AddWatch(TransformWatch* watch) {
+  if (watch_ != nullptr && watch_ != watch) {
+    Log::Error("Transform of \"" + gameObject()->name() + "\" is watched twice");
+    return;
+  }
+  watch_ = watch;
+  ++watch_count_;
+  Enqueue();
+}
+
+void Transform::RemoveWatch(TransformWatch* watch) {
+  if (watch_ != watch || watch_count_ == 0) return;
+  if (--watch_count_ > 0) return;
+  if (queued_) watch_->changed_[queue_index_] = nullptr;
+  queued_ = false;
+  watch_ = nullptr;
+}
 
 namespace {
 std::uint64_t g_change_stamp = 0;
 }
 
+void Transform::CountMoves() {
+  counts_moves_ = true;
+  for (const auto& child : children_)
+    child->transform()->CountMoves();
+}
+
 void Transform::MarkDirty() {
+  if (counts_moves_) ChangeStamps::BumpCountedMoves();
   // A dirty transform's descendants are dirty already, and nobody has read their placement since
   // they were stamped (reading cleans a transform and its ancestors).
+  if (watch_ != nullptr) Enqueue();
   if (dirty_) {
     change_stamp_ = ++g_change_stamp;
     return;
@@ -189,6 +225,7 @@ void Transform::SetSiblingIndex(int index) {
   const int from = GetSiblingIndex();
   const int to = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
   if (from == to) return;
+  ChangeStamps::BumpStructure();  // the draw order changed
   auto owned = std::move((*list)[static_cast<std::size_t>(from)]);
   list->erase(list->begin() + from);
   list->insert(list->begin() + to, std::move(owned));
@@ -224,6 +261,7 @@ std::unique_ptr<GameObject> Transform::DetachChild(GameObject* child) {
       std::unique_ptr<GameObject> owned = std::move(*it);
       children_.erase(it);
       owned->transform()->parent_ = nullptr;
+      ChangeStamps::BumpStructure();
       return owned;
     }
   }
@@ -233,6 +271,8 @@ std::unique_ptr<GameObject> Transform::DetachChild(GameObject* child) {
 void Transform::AttachChild(std::unique_ptr<GameObject> child, int index) {
   Transform* t = child->transform();
   t->parent_ = this;
+  if (counts_moves_ && !t->counts_moves_) t->CountMoves();
+  ChangeStamps::BumpStructure();
   if (index < 0 || index >= childCount()) {
     children_.push_back(std::move(child));
   } else {
@@ -245,6 +285,8 @@ void Transform::AdoptDetachedChild(std::unique_ptr<GameObject> child) {
   GameObject* go = child.get();
   AttachChild(std::move(child));
   Lifecycle::SetSceneRecursive(go, gameObject()->scene());
+  // Into a template (a copy being built) nothing can wake: skip the walk.
+  if (gameObject()->scene() == nullptr && !go->activeInHierarchy()) return;
   Lifecycle::RefreshActive(go);
 }
 

@@ -15,6 +15,29 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// A list of watched transforms whose world placement may have changed since its owner last
+// drained it, so a system mirroring placements (the collision world) visits only those instead of
+// polling every stamp. A transform is on the list at most once.
+class TransformWatch {
+ public:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+
+  bool empty() const { return changed_.empty(); }
+  // Calls fn(Transform*) for each changed transform and empties the list. fn may read placements
+  // but must not add or remove watches.
+  template <class Fn>
+  void Drain(Fn&& fn);
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> changed_;  // null where a transform stopped being watched
+  std::vector<Transform*> draining_;
+};
+
 class Transform final : public Component {
  public:
   Transform();
@@ -52,6 +75,15 @@ class Transform final : public Component {
   // ancestor's). Systems that mirror placements (physics, rendering) compare it with the value
   // they last saw instead of polling positions.
   std::uint64_t changeStamp() const { return change_stamp_; }
+  // Watches nest by count (several colliders on one object); one watch per transform. A new
+  // watch puts the transform on the list at once, as a change.
+  void AddWatch(TransformWatch* watch);
+  void RemoveWatch(TransformWatch* watch);
+  // From now on every change of this transform and of those below it (children attached later
+  // included) grows ChangeStamps::countedMoves(): the UI's transforms, so a frame where none of
+  // them moved can reuse what was derived from their placements.
+  void CountMoves();
+  bool countsMoves() const { return counts_moves_; }
   Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -85,6 +117,7 @@ class Transform final : public Component {
   friend class Runtime;
 
   void MarkDirty();
+  void Enqueue();
   std::unique_ptr<GameObject> DetachChild(GameObject* child);
   void AttachChild(std::unique_ptr<GameObject> child, int index = -1);
 
@@ -96,6 +129,24 @@ class Transform final : public Component {
   mutable Mat4 local_to_world_{1.0f};
   mutable bool dirty_ = true;
   std::uint64_t change_stamp_ = 0;
+  TransformWatch* watch_ = nullptr;
+  int watch_count_ = 0;
+  bool queued_ = false;  // on watch_'s list, at queue_index_
+  bool counts_moves_ = false;
+  std::size_t queue_index_ = 0;
+  friend class TransformWatch;
 };
+
+template <class Fn>
+void TransformWatch::Drain(Fn&& fn) {
+  draining_.swap(changed_);
+  for (Transform* t : draining_) {
+    if (t != nullptr) t->queued_ = false;
+  }
+  for (Transform* t : draining_) {
+    if (t != nullptr) fn(t);
+  }
+  draining_.clear();
+}
 
 }  // namespace engine

@@ -189,12 +189,20 @@ void TypeRegistry::Add(TypeInfo info, std::string_view base) {
   auto owned = std::make_unique<TypeInfo>(std::move(info));
   by_name_[owned->name] = owned.get();
   by_type_[owned->type] = owned.get();
+  by_type_info_.clear();
   types_.push_back(std::move(owned));
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   auto it = by_name_.find(std::string(name));
   return it == by_name_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) const {
+  if (const auto it = by_type_info_.find(&type); it != by_type_info_.end()) return it->second;
+  const TypeInfo* info = Find(std::type_index(type));
+  if (info != nullptr) by_type_info_.emplace(&type, info);
+  return info;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
@@ -223,6 +231,7 @@ void TypeRegistry::SetField(Object& obj, std::string_view field, const Json& val
   ctx.file = "(value)";
   ctx.place = "/" + std::string(field);
   f->load(obj, value, ctx);
+  ChangeStamps::BumpStructure();  // whatever the field, state derived from it is out of date
 }
 
 Object* TypeRegistry::GetReference(const Object& obj, std::string_view field) const {

@@ -13,6 +13,7 @@
 // Sections: load context, field codecs, field builder, registry.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -27,6 +28,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/core/change_stamps.h"
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -63,13 +66,37 @@ struct LoadContext {
   };
 };
 
-// Maps originals to copies during Instantiate.
+// Maps originals to copies during Instantiate: filled while the copies are made, sorted once
+// (Seal) before the fields are copied, then searched. A flat list: a block's copy has seven
+// entries, and a hash map's nodes were a tenth of the dig site's build.
 struct CloneMap {
-  std::unordered_map<const Object*, Object*> map;
-  Object* Find(const Object* original) const {
-    auto it = map.find(original);
-    return it == map.end() ? nullptr : it->second;
+  void Reserve(std::size_t pairs) { pairs_.reserve(pairs); }
+  void Add(const Object* original, Object* copy) {
+    pairs_.emplace_back(original, copy);
+    sealed_ = false;
   }
+  void Seal() {
+    std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+      return std::less<const Object*>()(a.first, b.first);
+    });
+    sealed_ = true;
+  }
+  Object* Find(const Object* original) const {
+    if (!sealed_) {
+      for (const auto& [o, c] : pairs_) {
+        if (o == original) return c;
+      }
+      return nullptr;
+    }
+    const auto it = std::lower_bound(
+        pairs_.begin(), pairs_.end(), original,
+        [](const auto& p, const Object* o) { return std::less<const Object*>()(p.first, o); });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+  }
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> pairs_;
+  bool sealed_ = true;
 };
 
 // Helpers for codecs (defined in type_registry.cpp, so this header needs no object model).
@@ -230,6 +257,18 @@ struct FieldCodec<E> : PlainCopy<E> {
   }
 };
 
+// A counted value reads and writes as its value; loading it counts as a change.
+template <class T>
+struct FieldCodec<Counted<T>> {
+  static void Load(Counted<T>& v, const Json& j, LoadContext& ctx) {
+    T value = v.get();
+    FieldCodec<T>::Load(value, j, ctx);
+    v = value;
+  }
+  static Json Save(const Counted<T>& v) { return FieldCodec<T>::Save(v.get()); }
+  static void Copy(const Counted<T>& src, Counted<T>& dst, const CloneMap&) { dst = src; }
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Load(std::vector<T>& v, const Json& j, LoadContext& ctx) {
@@ -306,7 +345,8 @@ struct FieldCodec<Ref<T>> {
   static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
     T* original = src.get();
     if (Object* copy = map.Find(original)) {
-      dst = dynamic_cast<T*>(copy);
+      // A copy is of its original's very type, so it needs no dynamic_cast.
+      dst = typeid(*copy) == typeid(*original) ? static_cast<T*>(copy) : dynamic_cast<T*>(copy);
     } else {
       dst = original;
     }
@@ -405,7 +445,10 @@ class TypeRegistry {
 
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
-  const TypeInfo* FindFor(const Object& obj) const { return Find(std::type_index(typeid(obj))); }
+  const TypeInfo* FindFor(const Object& obj) const { return Find(typeid(obj)); }
+  // The same, answered from a cache keyed by the type_info's address (hashing a type_index
+  // hashes the type's name: a tenth of Instantiate).
+  const TypeInfo* Find(const std::type_info& type) const;
 
   // Field access by name, for tests and scenario scripts. Throw std::invalid_argument for an
   // unregistered type or unknown field.
@@ -421,6 +464,7 @@ class TypeRegistry {
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::string, TypeInfo*> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
+  mutable std::unordered_map<const std::type_info*, const TypeInfo*> by_type_info_;  // hits only
 };
 
 template <class T>

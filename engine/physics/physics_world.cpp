@@ -168,7 +168,8 @@ btMatrix3x3 BasisOf(const Frame& f) {
 struct Body {
   Collider* collider = nullptr;
   Transform* transform = nullptr;
-  int active_index = -1;  // place in Impl::active, -1 while out of the world
+  int active_index = -1;  // place in Impl::boxes or Impl::others, -1 while out of the world
+  bool is_box = false;
   bool in_bullet = false;
   bool usable = false;  // a shape that can be hit (a mesh may have no triangles)
   ColliderShape shape;  // as last built
@@ -197,17 +198,22 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<Body>> slots;
   std::vector<int> free_slots;
-  // Enabled colliders on active objects, with what the world last built for them.
+  // Enabled colliders on active objects, with what the world last built for them: boxes (whose
+  // shapes change only by an assignment ShapeVec3 counts) and the rest (capsules, meshes: shapes
+  // computed by code, compared at every query; a handful in a scene).
   struct Active {
-    const Transform* transform = nullptr;
     const Collider* collider = nullptr;
     const BoxCollider* box = nullptr;  // the same collider when it is a box
     Body* body = nullptr;
-    std::uint64_t stamp = 0;
-    bool built = false;
     ColliderShape shape;
   };
-  std::vector<Active> active;
+  std::vector<Active> boxes;
+  std::vector<Active> others;
+  // The transforms of the colliders above, listing those that moved (or joined) since the last
+  // sync: a query visits only them.
+  TransformWatch moved;
+  std::uint64_t box_writes_seen = 0;
+  PhysicsWorld* owner = nullptr;
   int inserts_since_optimize = 0;  // during the current sync
   struct WalkEntry {
     const btDbvtNode* node;
@@ -217,11 +223,19 @@ struct PhysicsWorld::Impl {
 
   Impl() { broadphase.m_deferedcollide = true; }
   ~Impl() {
-    for (Active& a : active) {
-      if (a.body->in_bullet) world.removeCollisionObject(&a.body->object);
+    for (std::vector<Active>* list : {&boxes, &others}) {
+      for (Active& a : *list) {
+        if (a.body->in_bullet) world.removeCollisionObject(&a.body->object);
+        a.body->transform->RemoveWatch(&moved);
+      }
     }
   }
 
+  std::vector<Active>& ListOf(const Body& b) { return b.is_box ? boxes : others; }
+  void Refresh(Active& a) {
+    a.shape = a.collider->shape();
+    Rebuild(*a.body, a.shape);
+  }
   void Rebuild(Body& b, const ColliderShape& shape);
   void SyncAll();
   void BuildShape(Body& b, const Frame& f);
@@ -330,27 +344,36 @@ void PhysicsWorld::Impl::Rebuild(Body& b, const ColliderShape& shape) {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-  // The cheap check every query pays for a collider that did not change: its transform's stamp
-  // and its shape, read from a packed list.
-  for (Active& a : active) {
-    const std::uint64_t stamp = a.transform->changeStamp();
-    if (a.built && stamp == a.stamp) {
-      // Boxes, the bulk of the world, are compared in place; the rest say what they are.
-      if (a.box != nullptr) {
-        if (a.box->center == a.shape.center && a.box->size == a.shape.size) continue;
-      } else if (a.collider->shape() == a.shape) {
-        continue;
-      }
+  // Colliders whose transforms moved or that joined the world since the last sync.
+  moved.Drain([this](Transform* t) {
+    t->localToWorldMatrix();  // read even without a collider to rebuild: a clean transform
+                              // comes back on the list at its next change
+    for (const auto& comp : t->gameObject()->components()) {
+      const auto* c = ComponentCast<Collider>(comp.get());
+      if (c == nullptr || c->world_ != owner || c->body_ < 0) continue;
+      Body& b = *slots[static_cast<std::size_t>(c->body_)];
+      if (b.active_index >= 0) Refresh(ListOf(b)[static_cast<std::size_t>(b.active_index)]);
     }
-    a.built = true;
-    a.stamp = stamp;
-    a.shape = a.collider->shape();
-    Rebuild(*a.body, a.shape);
+  });
+  // Box shapes, only after some box's centre or size was assigned.
+  if (ShapeVec3::writes() != box_writes_seen) {
+    box_writes_seen = ShapeVec3::writes();
+    for (Active& a : boxes) {
+      if (a.box->center != a.shape.center || a.box->size != a.shape.size) Refresh(a);
+    }
+  }
+  // Shapes computed by code (a mesh filter's mesh, the character's capsule): compared each time.
+  for (Active& a : others) {
+    if (a.collider->shape() != a.shape) Refresh(a);
   }
   // A tree grown one insert at a time (the dig site's 576 blocks in one frame) walks slowly;
-  // rebuild it once after such a burst. Single colliders switched on and off never cause one.
-  if (inserts_since_optimize > 32 && inserts_since_optimize * 4 > static_cast<int>(active.size())) {
-    broadphase.optimize();
+  // rebuild it once after such a burst, top-down to small buckets: Bullet's default bucket of 128
+  // leaves runs its all-pairs bottom-up pass on every bucket, a quarter of the dig site's build.
+  // Single colliders switched on and off never cause one.
+  const int count = static_cast<int>(boxes.size() + others.size());
+  if (inserts_since_optimize > 32 && inserts_since_optimize * 4 > count) {
+    for (btDbvt& tree : broadphase.m_sets)
+      tree.optimizeTopDown(4);
   }
   inserts_since_optimize = 0;
 }
@@ -606,7 +629,9 @@ int PhysicsWorld::CapsuleContacts(const Vec3& point1, const Vec3& point2, float 
 
 // --- collider hooks ---
 
-PhysicsWorld::PhysicsWorld(Runtime& /*runtime*/) : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(Runtime& /*runtime*/) : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
   // Colliders kept alive past the runtime (none should be) must not call back into a dead world.
@@ -627,7 +652,7 @@ void PhysicsWorld::Sync() {
 }
 
 int PhysicsWorld::bodyCount() const {
-  return static_cast<int>(impl_->active.size());
+  return static_cast<int>(impl_->boxes.size() + impl_->others.size());
 }
 
 void PhysicsWorld::Add(Collider* collider) {
@@ -653,25 +678,30 @@ void PhysicsWorld::Add(Collider* collider) {
     collider->body_ = slot;
   }
   if (b->active_index >= 0) return;
-  b->active_index = static_cast<int>(impl_->active.size());
-  // Placed in the tree at the next query, once the creator has finished moving it.
+  // Placed in the tree at the next query, once the creator has finished moving it: the new watch
+  // lists its transform as changed.
   Impl::Active entry;
-  entry.transform = b->transform;
   entry.collider = collider;
-  entry.box = dynamic_cast<const BoxCollider*>(collider);
+  entry.box = ComponentCast<BoxCollider>(collider);
   entry.body = b;
-  impl_->active.push_back(entry);
+  b->is_box = entry.box != nullptr;
+  std::vector<Impl::Active>& list = impl_->ListOf(*b);
+  b->active_index = static_cast<int>(list.size());
+  list.push_back(entry);
+  b->transform->AddWatch(&impl_->moved);
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
   if (collider->world_ != this || collider->body_ < 0) return;
   Body* b = impl_->slots[static_cast<std::size_t>(collider->body_)].get();
   if (b->active_index < 0) return;
-  auto& slot = impl_->active[static_cast<std::size_t>(b->active_index)];
-  slot = impl_->active.back();
+  std::vector<Impl::Active>& list = impl_->ListOf(*b);
+  auto& slot = list[static_cast<std::size_t>(b->active_index)];
+  slot = list.back();
   slot.body->active_index = b->active_index;
-  impl_->active.pop_back();
+  list.pop_back();
   b->active_index = -1;
+  b->transform->RemoveWatch(&impl_->moved);
   if (b->in_bullet) {
     impl_->world.removeCollisionObject(&b->object);
     b->in_bullet = false;

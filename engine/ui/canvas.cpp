@@ -27,6 +27,10 @@ class CanvasRegistry final : public RuntimeService {
   CanvasRegistry& operator=(const CanvasRegistry&) = delete;
 
   std::vector<Canvas*> canvases;
+  // What the last walk below the root canvases found, valid while the structure stamp it was
+  // taken at stands (nothing was destroyed or moved in the hierarchy since).
+  std::vector<Selectable*> selectables;
+  std::uint64_t walked_at = ~std::uint64_t{0};
 
  private:
   Runtime& rt_;
@@ -42,25 +46,26 @@ bool NestedCanvasHidden(const GameObject* go) {
   return c != nullptr && !c->enabled();
 }
 
-void UpdateSubtree(GameObject* go) {
+// Brings the rectangles below `go` up to date and lists its active controls.
+void UpdateSubtree(GameObject* go, std::vector<Selectable*>& selectables) {
   if (!go->activeInHierarchy()) return;
   for (std::size_t i = 0; i < go->components().size(); ++i) {
     Component* c = go->components()[i].get();
-    if (auto* r = dynamic_cast<RectTransform*>(c)) {
+    if (auto* r = ComponentCast<RectTransform>(c)) {
       r->Sync();
-    } else if (auto* s = dynamic_cast<Selectable*>(c)) {
-      if (s->isActiveAndEnabled()) s->UpdateVisualState();
+    } else if (auto* s = ComponentCast<Selectable>(c)) {
+      selectables.push_back(s);
     }
   }
   for (const auto& child : go->transform()->children())
-    UpdateSubtree(child.get());
+    UpdateSubtree(child.get(), selectables);
 }
 
 void CollectGraphics(const GameObject* go, bool isRoot, std::vector<Graphic*>& out) {
   if (!go->activeInHierarchy()) return;
   if (!isRoot && NestedCanvasHidden(go)) return;
   for (const auto& c : go->components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g != nullptr && g->enabled()) out.push_back(g);
+    if (auto* g = ComponentCast<Graphic>(c.get()); g != nullptr && g->enabled()) out.push_back(g);
   }
   for (const auto& child : go->transform()->children())
     CollectGraphics(child.get(), false, out);
@@ -101,10 +106,14 @@ RectTransform* Canvas::rectTransform() const {
   return RectTransform::Ensure(gameObject());
 }
 
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() const {
-  std::vector<Graphic*> out;
-  CollectGraphics(gameObject(), true, out);
-  return out;
+const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() const {
+  const std::uint64_t now = ChangeStamps::structure();
+  if (graphics_at_ != now) {
+    graphics_.clear();
+    CollectGraphics(gameObject(), true, graphics_);
+    graphics_at_ = now;
+  }
+  return graphics_;
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
@@ -121,13 +130,24 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  std::vector<Ref<Canvas>> roots;
-  for (Canvas* c : RootCanvasesInDrawOrder())
-    roots.emplace_back(c);
-  for (Ref<Canvas>& c : roots) {
-    if (!c) continue;
+  CanvasRegistry* reg = Registry();
+  if (reg == nullptr) return;
+  const std::vector<Canvas*> roots = RootCanvasesInDrawOrder();
+  // Placing the canvases changes nothing but their own placement and size (no component code
+  // runs), so the list stays good.
+  for (Canvas* c : roots)
     c->Place();
-    UpdateSubtree(c->gameObject());
+  if (reg->walked_at != ChangeStamps::structure()) {
+    // Syncing rectangles moves transforms only: the stamp taken after the walk holds.
+    reg->selectables.clear();
+    for (Canvas* c : roots)
+      UpdateSubtree(c->gameObject(), reg->selectables);
+    reg->walked_at = ChangeStamps::structure();
+  }
+  // Every control, each time: a canvas group above may have been switched, and a control's
+  // colours may have been written. Showing a state runs no component code.
+  for (Selectable* s : reg->selectables) {
+    if (s->isActiveAndEnabled()) s->UpdateVisualState();
   }
 }
 

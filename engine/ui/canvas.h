@@ -12,10 +12,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 
@@ -29,7 +31,7 @@ class Canvas final : public Behaviour {
   static void Describe(FieldBuilder<Canvas>& f);  // fields as scene files name them
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
-  int sortingOrder = 0;
+  Counted<int> sortingOrder = 0;
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{1920.0f, 1080.0f};
   float matchWidthOrHeight = 0.0f;
@@ -41,8 +43,9 @@ class Canvas final : public Behaviour {
   bool isRootCanvas() const;
   Canvas* rootCanvas();
   RectTransform* rectTransform() const;
-  // Active, enabled graphics of this canvas's hierarchy, bottom first.
-  std::vector<Graphic*> GraphicsInDrawOrder() const;
+  // Active, enabled graphics of this canvas's hierarchy, bottom first. Gathered again only after
+  // a change of the scene's structure (ChangeStamps).
+  const std::vector<Graphic*>& GraphicsInDrawOrder() const;
 
   static float ScaleFactorFor(ScaleMode mode, const Vec2& screen, const Vec2& reference,
                               float match, float constant);
@@ -50,7 +53,9 @@ class Canvas final : public Behaviour {
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
   // Places every root canvas on the screen and brings its elements up to date (anchors after a
   // resize, button colours after a canvas group change). Runs before pointer events and before
-  // rendering each frame; call it after changing the screen size mid-frame.
+  // rendering each frame; call it after changing the screen size mid-frame. The walk through the
+  // elements runs only when the scene's structure changed since the last one (ChangeStamps); the
+  // controls it found are brought up to date every time.
   static void ForceUpdateCanvases();
 
  protected:
@@ -62,6 +67,8 @@ class Canvas final : public Behaviour {
   void Place();
 
   float scale_factor_ = 1.0f;
+  mutable std::vector<Graphic*> graphics_;
+  mutable std::uint64_t graphics_at_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -12,8 +12,10 @@ template <class Fn>
 void ForEachGroup(const GameObject* go, Fn&& fn) {
   for (const Transform* t = go ? go->transform() : nullptr; t != nullptr; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;  // an inactive group has only inactive graphics below
+    for (const auto& c : t->gameObject()->components()) {
+      auto* g = ComponentCast<CanvasGroup>(c.get());
+      if (g == nullptr || !g->enabled())
+        continue;  // an inactive group has only inactive graphics below
       fn(*g);
       stop = stop || g->ignoreParentGroups;
     }

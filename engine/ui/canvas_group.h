@@ -3,6 +3,7 @@
 // ignoreParentGroups ends the influence of the groups above it.
 #pragma once
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_interfaces.h"
 
@@ -13,8 +14,9 @@ class CanvasGroup final : public Behaviour, public ICanvasRaycastFilter {
   static void Describe(FieldBuilder<CanvasGroup>& f);  // fields as scene files name them
   float alpha = 1.0f;
   bool interactable = true;
-  bool blocksRaycasts = true;
-  bool ignoreParentGroups = false;
+  // Counted: the pointer's hit depends on them (ChangeStamps).
+  Counted<bool> blocksRaycasts = true;
+  Counted<bool> ignoreParentGroups = false;
 
   bool IsRaycastLocationValid(const Vec2&, const Camera*) override { return blocksRaycasts; }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/core/change_stamps.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_interfaces.h"
@@ -18,14 +19,14 @@ namespace {
 // --- sending events ---
 
 bool ShouldSendTo(const Component* c) {
-  if (const auto* b = dynamic_cast<const Behaviour*>(c)) return b->isActiveAndEnabled();
+  if (const auto* b = ComponentCast<Behaviour>(c)) return b->isActiveAndEnabled();
   return c->gameObject()->activeInHierarchy();
 }
 
 template <class I>
 bool CanHandle(const GameObject* go) {
   for (const auto& c : go->components()) {
-    if (dynamic_cast<I*>(c.get()) != nullptr && ShouldSendTo(c.get())) return true;
+    if (ComponentCast<I>(c.get()) != nullptr && ShouldSendTo(c.get())) return true;
   }
   return false;
 }
@@ -45,14 +46,14 @@ bool Execute(GameObject* go, const char* event, Call&& call) {
   if (go == nullptr) return false;
   std::vector<Ref<Component>> targets;
   for (const auto& c : go->components()) {
-    if (dynamic_cast<I*>(c.get()) != nullptr && ShouldSendTo(c.get()))
+    if (ComponentCast<I>(c.get()) != nullptr && ShouldSendTo(c.get()))
       targets.emplace_back(c.get());
   }
   for (Ref<Component>& ref : targets) {
     Component* c = ref.get();
     if (c == nullptr || !ShouldSendTo(c)) continue;
     try {
-      call(*dynamic_cast<I*>(c));
+      call(*ComponentCast<I>(c));
     } catch (const std::exception& e) {
       Log::Error(std::string(event) + " of " + typeid(*c).name() + " on \"" + c->name() +
                  "\" failed: " + e.what());
@@ -151,7 +152,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vec2& screenPoint) {
   return all;
 }
 
-RaycastResult EventSystem::Raycast(const Vec2& screenPoint, std::vector<RaycastResult>* all) {
+RaycastResult EventSystem::Raycast(const Vec2& screenPoint, std::vector<RaycastResult>* all,
+                                   bool* askedCodeFilter) {
+  bool asked = false;
   std::vector<Canvas*> roots = Canvas::RootCanvasesInDrawOrder();
   std::vector<Ref<Canvas>> canvases(roots.rbegin(), roots.rend());  // top first
   for (Ref<Canvas>& canvas : canvases) {
@@ -165,7 +168,9 @@ RaycastResult EventSystem::Raycast(const Vec2& screenPoint, std::vector<RaycastR
       if (!RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), screenPoint)) {
         continue;
       }
-      if (!g->Raycast(screenPoint, nullptr)) continue;
+      const bool passes = g->Raycast(screenPoint, nullptr, asked);
+      if (askedCodeFilter != nullptr) *askedCodeFilter = asked;
+      if (!passes) continue;
       RaycastResult hit{g->gameObject(), g, sortingOrder, depth};
       if (all == nullptr) return hit;
       all->push_back(std::move(hit));
@@ -256,7 +261,18 @@ void EventSystem::ProcessPointer(PointerState& s, const Vec2& position, bool pre
   p.position = position;
   p.button = PointerEventData::InputButton::Left;
   s.seen = true;
-  p.pointerCurrentRaycast = Raycast(position, nullptr);
+  // Nothing the hit depends on changed: the last one stands.
+  const bool same = s.hit_valid && s.hit_position == position &&
+                    s.hit_structure == ChangeStamps::structure() &&
+                    s.hit_moves == ChangeStamps::countedMoves();
+  if (!same) {
+    bool askedCodeFilter = false;
+    p.pointerCurrentRaycast = Raycast(position, nullptr, &askedCodeFilter);
+    s.hit_valid = !askedCodeFilter;
+    s.hit_position = position;
+    s.hit_structure = ChangeStamps::structure();
+    s.hit_moves = ChangeStamps::countedMoves();
+  }
   if (pressed && s.held) {  // a press whose release was never seen
     Release(p);
     s.held = false;

@@ -13,9 +13,14 @@
 // Events go to the nearest object, from the one hit up through its parents, with an active and
 // enabled handler; a handler that throws is logged and the others still run.
 //
+// A pointer that did not move keeps its hit from the last frame while nothing of the UI changed
+// (ChangeStamps: no structure change, no UI transform moved) and no raycast filter of game code
+// had a say in it.
+//
 // Sections: the service, queries, simulated clicks, per-frame processing.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -69,9 +74,15 @@ class EventSystem final : public RuntimeService {
     PointerEventData data;
     bool held = false;
     bool seen = false;  // has a position from an earlier frame
+    // data.pointerCurrentRaycast still holds for this position and these stamps.
+    bool hit_valid = false;
+    Vec2 hit_position{0.0f};
+    std::uint64_t hit_structure = 0;
+    std::uint64_t hit_moves = 0;
   };
 
-  RaycastResult Raycast(const Vec2& screenPoint, std::vector<RaycastResult>* all);
+  RaycastResult Raycast(const Vec2& screenPoint, std::vector<RaycastResult>* all,
+                        bool* askedCodeFilter = nullptr);
   void ProcessPointer(PointerState& s, const Vec2& position, bool pressed, bool released,
                       bool isTouch);
   void Press(PointerEventData& p);

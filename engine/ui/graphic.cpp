@@ -38,6 +38,12 @@ Color Graphic::drawColor() const {
 }
 
 bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const {
+  bool askedCodeFilter = false;
+  return Raycast(screenPoint, eventCamera, askedCodeFilter);
+}
+
+bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera,
+                      bool& askedCodeFilter) const {
   if (!isActiveAndEnabled()) return false;
   bool ignoreParentGroups = false;
   for (Transform* t = transform(); t != nullptr; t = t->parent()) {
@@ -49,12 +55,14 @@ bool Graphic::Raycast(const Vec2& screenPoint, const Camera* eventCamera) const 
     bool groupIgnoresParents = false;
     for (Ref<Component>& ref : comps) {
       Component* c = ref.get();
-      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c);
+      auto* filter = ComponentCast<ICanvasRaycastFilter>(c);
       if (filter == nullptr) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->enabled()) continue;
-      if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+      if (auto* b = ComponentCast<Behaviour>(c); b != nullptr && !b->enabled()) continue;
+      if (auto* group = ComponentCast<CanvasGroup>(c)) {
         if (ignoreParentGroups) continue;  // a lower group has cut the groups above it off
         groupIgnoresParents = groupIgnoresParents || group->ignoreParentGroups;
+      } else {
+        askedCodeFilter = true;
       }
       if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
     }

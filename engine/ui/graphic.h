@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/assets/material.h"
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/event_interfaces.h"
 
@@ -17,8 +18,8 @@ class Graphic : public Behaviour {
  public:
   static void Describe(FieldBuilder<Graphic>& f);  // fields as scene files name them
   Color color = Color::White();
-  bool raycastTarget = true;  // takes the pointer (even when fully transparent)
-  Ref<Material> material;     // none: the renderer's default UI material
+  Counted<bool> raycastTarget = true;  // takes the pointer (even when fully transparent)
+  Ref<Material> material;              // none: the renderer's default UI material
 
   RectTransform* rectTransform() const;
   // The nearest enabled canvas at or above this object.
@@ -41,6 +42,9 @@ class Graphic : public Behaviour {
   // Whether a pointer at this screen point may hit the graphic: every raycast filter on this
   // object and its parents must agree (canvas groups count as filters with blocksRaycasts).
   bool Raycast(const Vec2& screenPoint, const Camera* eventCamera) const;
+  // The same, telling whether a filter other than a canvas group had a say: such a filter is
+  // game code whose answer may change without any change of the scene.
+  bool Raycast(const Vec2& screenPoint, const Camera* eventCamera, bool& askedCodeFilter) const;
 
  protected:
   Graphic() = default;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/change_stamps.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -36,6 +37,20 @@ RectTransform::RectTransform() {
   anchored_field_.owner = this;
 }
 
+void RectTransform::Awake() {
+  transform()->CountMoves();
+  Sync();
+}
+
+void RectTransform::Changed() {
+  ChangeStamps::BumpStructure();
+}
+
+void RectTransform::SetSizeDelta(const Vec2& v) {
+  size_delta_ = v;
+  Changed();
+}
+
 RectTransform* RectTransform::Ensure(GameObject* go) {
   if (go == nullptr) return nullptr;
   if (auto* r = go->GetComponent<RectTransform>()) return r;
@@ -65,14 +80,22 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 Rect RectTransform::rect() const {
+  const std::uint64_t now = ChangeStamps::structure();
+  if (rect_at_ == now) return rect_;
   const Vec2 size =
       drivenByCanvas() ? size_delta_ : (anchor_max_ - anchor_min_) * ParentSize() + size_delta_;
-  return Rect(-pivot_ * size, size);
+  rect_ = Rect(-pivot_ * size, size);
+  rect_at_ = now;
+  return rect_;
 }
 
 void RectTransform::Sync() const {
+  const std::uint64_t now = ChangeStamps::structure();
+  if (synced_at_ == now && !has_pending_) return;
   const GameObject* go = gameObject();
-  if (go == nullptr || go->isTemplate() || drivenByCanvas()) return;
+  if (go == nullptr || go->isTemplate()) return;
+  synced_at_ = now;
+  if (drivenByCanvas()) return;
   Transform* t = transform();
   Transform* parent = t->parent();
   const Vec2 ref = AnchorReference();
@@ -126,18 +149,21 @@ void RectTransform::SetAnchoredPosition(const Vec2& v) {
 void RectTransform::SetAnchorMin(const Vec2& v) {
   const Vec2 a = anchoredPosition();
   anchor_min_ = v;
+  Changed();
   SetAnchoredPosition(a);
 }
 
 void RectTransform::SetAnchorMax(const Vec2& v) {
   const Vec2 a = anchoredPosition();
   anchor_max_ = v;
+  Changed();
   SetAnchoredPosition(a);
 }
 
 void RectTransform::SetPivot(const Vec2& v) {
   const Vec2 a = anchoredPosition();
   pivot_ = v;
+  Changed();
   SetAnchoredPosition(a);
 }
 
@@ -149,6 +175,7 @@ void RectTransform::SetOffsetMin(const Vec2& v) {
   const Vec2 offset = v - offsetMin();
   const Vec2 a = anchoredPosition();
   size_delta_ -= offset;
+  Changed();
   SetAnchoredPosition(a + offset * (Vec2(1.0f) - pivot_));
 }
 
@@ -160,12 +187,14 @@ void RectTransform::SetOffsetMax(const Vec2& v) {
   const Vec2 offset = v - offsetMax();
   const Vec2 a = anchoredPosition();
   size_delta_ += offset;
+  Changed();
   SetAnchoredPosition(a + offset * pivot_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const int i = static_cast<int>(axis);
   size_delta_[i] = size - ParentSize()[i] * (anchor_max_[i] - anchor_min_[i]);
+  Changed();
 }
 
 std::array<Vec3, 4> RectTransform::GetLocalCorners() const {
@@ -183,6 +212,10 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
 }
 
 void RectTransform::DriveAsCanvas(const Vec2& size) {
+  if (anchor_min_ != Vec2(0.0f) || anchor_max_ != Vec2(0.0f) || pivot_ != Vec2(0.5f) ||
+      size_delta_ != size || has_pending_ || ref_valid_) {
+    Changed();  // a new screen size: everything below follows
+  }
   anchor_min_ = Vec2(0.0f);
   anchor_max_ = Vec2(0.0f);
   pivot_ = Vec2(0.5f);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
@@ -54,7 +55,7 @@ class RectTransform final : public Component {
   Vec2 pivot() const { return pivot_; }
   void SetPivot(const Vec2& v);
   Vec2 sizeDelta() const { return size_delta_; }
-  void SetSizeDelta(const Vec2& v) { size_delta_ = v; }
+  void SetSizeDelta(const Vec2& v);
   Vec2 anchoredPosition() const;
   void SetAnchoredPosition(const Vec2& v);
   // Lower-left and upper-right corners relative to the anchors.
@@ -85,11 +86,12 @@ class RectTransform final : public Component {
   }
 
   // Brings the local position up to date: applies a held anchored position and follows a
-  // change of the parent's rectangle. Accessors call it; the canvas pass calls it every frame.
+  // change of the parent's rectangle. Accessors call it; the canvas pass calls it in frames where
+  // the scene's structure changed (ChangeStamps::structure(): rectangles can change only then).
   void Sync() const;
 
  protected:
-  void Awake() override { Sync(); }
+  void Awake() override;
 
  private:
   friend class Canvas;
@@ -99,6 +101,8 @@ class RectTransform final : public Component {
   // Where the pivot sits, in the parent's local space, for an anchored position of zero.
   Vec2 AnchorReference() const;
   void DriveAsCanvas(const Vec2& size);
+  // After a change of this rectangle's own settings.
+  void Changed();
 
   Vec2 anchor_min_{0.5f, 0.5f};
   Vec2 anchor_max_{0.5f, 0.5f};
@@ -113,6 +117,12 @@ class RectTransform final : public Component {
   mutable Vec2 ref_{0.0f};
   mutable Ref<Transform> ref_parent_;
   mutable bool ref_valid_ = false;
+  // The rectangle and the last Sync, as of a structure stamp: both depend only on what the stamp
+  // counts (settings, the parents' rectangles, the hierarchy, the canvases), so while it stands
+  // the rectangle is read from here and Sync has nothing to do.
+  mutable Rect rect_{};
+  mutable std::uint64_t rect_at_ = ~std::uint64_t{0};
+  mutable std::uint64_t synced_at_ = ~std::uint64_t{0};
 };
 
 // --- RectTransformUtility ---

@@ -84,7 +84,7 @@ SelectionState Selectable::currentSelectionState() const {
 }
 
 Image* Selectable::image() const {
-  return dynamic_cast<Image*>(targetGraphic.get());
+  return ComponentCast<Image>(targetGraphic.get());
 }
 
 void Selectable::Select() {

@@ -299,12 +299,6 @@ class Callback {
     }
   }
 
-  // For the event bus, whose listener lists never change while a broadcast walks them, so the
-  // targets need no extra hold.
-  void CallUnheld(const Args&... args) const {
-    if (targets_) CallAll(*targets_, args...);
-  }
-
   std::shared_ptr<const Targets> targets_;
 };
 

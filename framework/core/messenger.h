@@ -114,6 +114,24 @@ class Messenger {
     List() : ListBase(typeid(Handler)) {}
     int size() const override { return static_cast<int>(callbacks.size()); }
     std::vector<Handler> callbacks;
+
+    // Every target of every callback in order, copied into one array for the broadcast loop (the
+    // 576 floor stones hear "UpdateStoneCount" from consecutive memory instead of through three
+    // pointers each). Rebuilt at the first broadcast after the list changed in place; nobody
+    // changes a list while a broadcast holds it.
+    using Target = typename Handler::Target;
+    const std::vector<Target>& Flattened() const {
+      if (!flat_valid) {
+        flat.clear();
+        for (const Handler& h : callbacks) {
+          if (h.targets_) flat.insert(flat.end(), h.targets_->begin(), h.targets_->end());
+        }
+        flat_valid = true;
+      }
+      return flat;
+    }
+    mutable std::vector<Target> flat;
+    mutable bool flat_valid = false;
   };
 
   struct NameHash {
@@ -157,6 +175,7 @@ void Messenger::AddListener(std::string_view eventType,
   }
   if (slot.use_count() == 1) {
     static_cast<L&>(*slot).callbacks.push_back(std::move(handler));
+    static_cast<L&>(*slot).flat_valid = false;
     return;
   }
   // A broadcast is walking this list: it keeps the old one, the table gets a changed copy.
@@ -195,6 +214,7 @@ void Messenger::RemoveListener(std::string_view eventType,
     auto& callbacks = static_cast<L&>(*slot).callbacks;
     const typename L::Handler dropped = std::move(callbacks[static_cast<std::size_t>(index)]);
     callbacks.erase(callbacks.begin() + index);
+    static_cast<L&>(*slot).flat_valid = false;
     return;
   }
   auto copy = std::make_shared<L>();
@@ -213,7 +233,8 @@ void Messenger::Broadcast(std::string_view eventType, const Args&... args) {
   if (it == table.end() || *it->second->signature != typeid(typename L::Handler)) return;
   // The snapshot: while it is held no one changes this list in place.
   const std::shared_ptr<const ListBase> snapshot = it->second;
-  for (const auto& callback : static_cast<const L&>(*snapshot).callbacks) {
-    callback.CallUnheld(args...);
+  for (const auto& t : static_cast<const L&>(*snapshot).Flattened()) {
+    if (t.control && !t.control->alive) continue;  // a destroyed receiver
+    t.invoke(t, args...);
   }
 }

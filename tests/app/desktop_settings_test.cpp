@@ -51,7 +51,8 @@ TEST_F(KeyBindingsTest, TakingAnotherActionsKeySwapsTheTwo) {
 }
 
 TEST_F(KeyBindingsTest, KeysThatStayWhereTheyAreCannotBeBound) {
-  for (KeyCode k : {KeyCode::Escape, KeyCode::Tab, KeyCode::F11, KeyCode::Mouse0, KeyCode::None})
+  for (KeyCode k :
+       {KeyCode::Escape, KeyCode::Tab, KeyCode::F10, KeyCode::F11, KeyCode::Mouse0, KeyCode::None})
     EXPECT_FALSE(KeyBindings::Bind(kCall, k)) << static_cast<int>(k);
   EXPECT_EQ(KeyBindings::Bound(kCall), KeyCode::C);
   PlayerPrefs::SetInt("KeyCall", 9999);  // a save that names no key reads as the game's own

@@ -71,7 +71,7 @@ TEST(DriverTest, GameBootsTheStartSceneAndFadesIntoHome) {
 }
 
 TEST(DriverTest, BadArgumentsExitWithTwo) {
-  for (const char* args : {"--frames", "--frames -3", "--bogus", "--seed x"}) {
+  for (const char* args : {"--frames", "--frames -3", "--bogus", "--seed x", "--quality ultra"}) {
     const test_support::RunResult r = Burrow(args);
     EXPECT_EQ(r.exit_code, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("usage: burrow"), std::string::npos) << args;
@@ -119,9 +119,10 @@ TEST(OptionsTest, RefusesUnboundedValuesNamingTheOption) {
 
 TEST(OptionsTest, ParsesEveryOption) {
   std::string error;
-  const auto o = ParseOptions({"--headless", "--scene", "a.scene.json", "--frames", "12", "--seed",
-                               "9", "--data-dir", "/tmp/x", "--content", "/c", "--debug-overlay"},
-                              error);
+  const auto o = ParseOptions(
+      {"--headless", "--scene", "a.scene.json", "--frames", "12", "--seed", "9", "--data-dir",
+       "/tmp/x", "--content", "/c", "--debug-overlay", "--gles", "--quality", "low"},
+      error);
   ASSERT_TRUE(o.has_value()) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->scene, "a.scene.json");
@@ -130,7 +131,10 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o->dataDir, "/tmp/x");
   EXPECT_EQ(o->contentDir, "/c");
   EXPECT_TRUE(o->debugOverlay);
+  EXPECT_TRUE(o->gles);
+  EXPECT_EQ(o->quality, "low");
   EXPECT_FALSE(ParseOptions({}, error)->debugOverlay);
+  EXPECT_FALSE(ParseOptions({}, error)->gles);
 
   const auto phone = ParseOptions({"--platform", "android", "--host", "desktop"}, error);
   ASSERT_TRUE(phone.has_value()) << error;

@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_state.h"
@@ -107,6 +108,90 @@ TEST_F(RendererTest, LightsShadeByDirectionAndRange) {
   }
 }
 
+// Identical lamps 1 m in front of a white cube's face, each adding 0.154: the face counts the lamps
+// its draw was given. A sphere beside it that none reaches keeps the ambient 0.1 alone.
+TEST_F(RendererTest, ADrawGetsTheLampsInReachUpToTheQualitysNumber) {
+  struct Case {
+    int lamps;
+    engine::GraphicsQuality quality;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, engine::GraphicsQuality::High, 26},    {1, engine::GraphicsQuality::High, 65},
+      {3, engine::GraphicsQuality::High, 144},   {5, engine::GraphicsQuality::High, 222},
+      {5, engine::GraphicsQuality::Medium, 183}, {5, engine::GraphicsQuality::Low, 104},
+  };
+  AddCamera({0, 0, -6});
+  AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 0}, {2, 2, 2}, Color::White());
+  AddShape(PrimitiveType::Sphere, {3, 0, 0}, Vec3(1), Color::White());
+  const int sphereX = kWidth / 2 + 72;  // (3, 0, -0.5) on screen
+  // Nearer the camera than the others (which go first) but reaching neither shape: it takes no
+  // draw's place.
+  GameObject* stray = GameObject::Create("Stray");
+  stray->transform()->SetPosition({-3, 0, -5.5f});
+  stray->AddComponent<engine::Light>()->range = 0.5f;
+  for (const Case& c : cases) {
+    std::vector<GameObject*> lamps;
+    for (int i = 0; i < c.lamps; ++i) {
+      lamps.push_back(GameObject::Create("Lamp"));
+      lamps.back()->transform()->SetPosition({0, 0, -2});
+      auto* l = lamps.back()->AddComponent<engine::Light>();
+      l->type = engine::LightType::Point;
+      l->intensity = 0.5f;
+      l->range = 1.5f;
+    }
+    engine::QualitySettings::SetLevel(c.quality);
+    Draw();
+    const std::string what =
+        std::to_string(c.lamps) + " lamps at " + engine::QualitySettings::Name(c.quality) + ": ";
+    // At reduced sizes the picture is filtered up: the middle of a flat face keeps its value.
+    EXPECT_TRUE(Near(Center(), {c.expected, c.expected, c.expected}, 3)) << what << Show(Center());
+    EXPECT_TRUE(Near(At(sphereX, kHeight / 2), {26, 26, 26}, 3))
+        << what << Show(At(sphereX, kHeight / 2));
+    for (GameObject* go : lamps)
+      GameObject::DestroyImmediate(go);
+  }
+  engine::QualitySettings::SetLevel(engine::GraphicsQuality::High);
+}
+
+// Exponential squared: a wall 19.5 m away at density 0.05 keeps exp(-0.95) = 0.387 of its colour.
+TEST_F(RendererTest, FogFadesFarSurfacesTowardItsColour) {
+  AddCamera({0, 0, 0});
+  engine::RenderSettings* look = AddLook(kBlue, Color{1, 1, 1, 1});
+  look->fogColor = Color{0, 0, 1, 1};
+  look->fogDensity = 0.05f;
+  AddShape(PrimitiveType::Cube, {0, 0, 20}, {60, 60, 1}, Color{1, 0, 0, 1})->unlit = true;
+  Draw();
+  EXPECT_EQ(Center(), (Rgb{255, 0, 0})) << "no fog: " << Show(Center());
+  look->fog = true;
+  Draw();
+  EXPECT_TRUE(Near(Center(), {99, 0, 156}, 2)) << Show(Center());
+}
+
+// Only what lies wholly outside the view is dropped: a cube mostly past the left edge still shows
+// its part inside, with either depth mapping (the culling volume is the same for both).
+TEST_F(RendererTest, CullingDropsWhatIsOutOfViewAndKeepsWhatCrossesItsEdge) {
+  for (bool reversed : {true, false}) {
+    WindowSettings w;
+    w.captureCursor = false;
+    w.renderer.reversedDepth = reversed;
+    Open(w);
+    if (window == nullptr) return;
+    AddCamera({0, 0, 0})->farClipPlane = 100.0f;
+    AddLook(kBlue, Color{1, 1, 1, 1});
+    // The front face spans x -6.5 to -4.5 at z 5, where the view reaches x -5.13: pixels 0 to 19.
+    AddShape(PrimitiveType::Cube, {-5.5f, 0, 6}, Vec3(2), Color{1, 0, 0, 1})->unlit = true;
+    for (const Vec3& out : {Vec3(0, 0, -5), Vec3(0, 0, 150), Vec3(30, 0, 5), Vec3(0, -20, 5)})
+      AddShape(PrimitiveType::Cube, out, Vec3(1), Color{0, 1, 0, 1})->unlit = true;
+    Draw();
+    EXPECT_EQ(stats().objects, 5);
+    EXPECT_EQ(stats().visible, 1) << "reversed " << reversed;
+    EXPECT_EQ(At(3, kHeight / 2), (Rgb{255, 0, 0})) << "reversed " << reversed;
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), (Rgb{32, 80, 192})) << "reversed " << reversed;
+  }
+}
+
 // The hand sits 5 cm from the camera; the hand's near plane is 0.001. With the usual 0.3 it is
 // clipped and the wall behind shows. Both depth schemes draw it.
 TEST_F(RendererTest, HandUpCloseIsDrawnWithTheTinyNearPlane) {
@@ -163,6 +248,42 @@ TEST_F(RendererTest, RepeatedMeshesAreDrawnInstanced) {
   EXPECT_EQ(stats().objects, 577);
   EXPECT_EQ(stats().batches, 2);
   EXPECT_EQ(stats().drawCalls, 2);
+}
+
+// The dig site's floor: blocks packed face to face under a moved parent, lit from above, seen
+// at a slant from many places. Their shared corners must close: no pixel of the dark sides
+// beneath shows through the lit top.
+TEST_F(RendererTest, BlocksPackedFaceToFaceLeaveNoPinholesAtTheirCorners) {
+  engine::Camera* cam = AddCamera({0, 0, 0});
+  AddLook(Color{0, 0, 0, 1}, Color{0.05f, 0.05f, 0.05f, 1});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetEulerAngles({90, 0, 0});  // straight down
+  auto* light = sun->AddComponent<engine::Light>();
+  light->type = engine::LightType::Directional;
+  light->intensity = 1.0f;
+  GameObject* grid = GameObject::Create("Blocks");
+  grid->transform()->SetPosition({-0.0831f, -0.2417f, 0.1297f});
+  for (int x = 0; x < 16; ++x) {
+    for (int y = 0; y < 2; ++y) {
+      for (int z = 0; z < 16; ++z) {
+        AddShape(PrimitiveType::Cube, {}, Vec3(0.5f), Color{0.42f, 0.29f, 0.18f, 1}, grid)
+            ->transform()
+            ->SetLocalPosition({x * 0.5f - 3.75f, y * 0.5f - 0.5f, z * 0.5f - 3.75f});
+      }
+    }
+  }
+  int holes = 0;
+  for (int i = 0; i < 24; ++i) {
+    cam->transform()->SetPosition({0.013f * i - 0.1f, 1.3f + 0.017f * i, -1.9f + 0.011f * i});
+    cam->transform()->SetRotation(engine::RotationFromEuler({48.0f + 0.7f * i, 3.0f * i, 0}));
+    Draw();
+    // The middle of the picture lies well inside the blocks' lit top.
+    for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y) {
+      for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x)
+        if (At(x, y)[0] < 60) ++holes;
+    }
+  }
+  EXPECT_EQ(holes, 0);
 }
 
 TEST_F(RendererTest, FocusedObjectIsDrawnBrighterWithItsChildren) {

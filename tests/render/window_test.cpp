@@ -12,6 +12,7 @@
 #include "engine/character/first_person_controller.h"
 #include "engine/core/application.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/text.h"
 #include "engine/ui/wants_pointer.h"
@@ -241,6 +242,20 @@ TEST_F(WindowInputTest, InvertYTurnsTheLookUpsideDown) {
   Frame();
   EXPECT_EQ(rt().input().mouseDelta(), Vec2(5, 3));
   engine::PlayerPrefs::SetInt(DesktopSettings::kInvertYKey, 0);
+}
+
+TEST_F(WindowInputTest, F10StepsTheGraphicsQualityDownAndRoundAndKeepsItInTheSave) {
+  using engine::GraphicsQuality;
+  ASSERT_EQ(engine::QualitySettings::Level(), GraphicsQuality::High);
+  for (GraphicsQuality next :
+       {GraphicsQuality::Medium, GraphicsQuality::Low, GraphicsQuality::High}) {
+    PushKey(SDLK_F10, true);
+    PushKey(SDLK_F10, false);
+    Frame();
+    EXPECT_EQ(engine::QualitySettings::Level(), next);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(engine::QualitySettings::kSaveKey, -1),
+              static_cast<int>(next));
+  }
 }
 
 // The pointer is in screen pixels from the bottom-left corner, like the UI.

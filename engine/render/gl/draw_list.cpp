@@ -42,20 +42,20 @@ struct Gatherer {
     const MeshRenderer* renderer = nullptr;
     for (const auto& c : go->components()) {
       Component* comp = c.get();
-      if (auto* f = dynamic_cast<MeshFilter*>(comp)) {
+      if (auto* f = ComponentCast<MeshFilter>(comp)) {
         filter = f;
-      } else if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+      } else if (auto* r = ComponentCast<MeshRenderer>(comp)) {
         if (r->enabled() && renderer == nullptr) renderer = r;
-      } else if (auto* l = dynamic_cast<Light*>(comp)) {
+      } else if (auto* l = ComponentCast<Light>(comp)) {
         if (!l->enabled()) continue;
         if (l->type == LightType::Directional) {
           if (directional == nullptr) directional = l;
         } else {
           points.push_back(l);
         }
-      } else if (auto* s = dynamic_cast<RenderSettings*>(comp)) {
+      } else if (auto* s = ComponentCast<RenderSettings>(comp)) {
         if (s->enabled() && settings == nullptr) settings = s;
-      } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
+      } else if (auto* p = ComponentCast<ParticleSystem>(comp)) {
         if (p->enabled()) AddParticles(*p);
       }
     }

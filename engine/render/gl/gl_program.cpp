@@ -29,7 +29,9 @@ std::string InfoLog(GLuint object, bool program) {
 
 GLuint Compile(const std::string& name, GLenum stage, const char* source) {
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const std::string full = ForThisContext(source);
+  const char* text = full.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -44,6 +46,23 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
 }
 
 }  // namespace
+
+std::string ForThisContext(std::string_view source) {
+  // A first line naming a version is the writer's note of the dialect; it is replaced.
+  std::string_view body = source;
+  const std::size_t start = body.find_first_not_of(" \t\r\n");
+  if (start != std::string_view::npos && body.substr(start).starts_with("#version")) {
+    const std::size_t end = body.find('\n', start);
+    body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+  }
+  // ES has no default float precision in fragment shaders; highp everywhere keeps both APIs'
+  // pictures the same (mediump would band the lighting and fog).
+  const char* prefix = epoxy_is_desktop_gl()
+                           ? "#version 330 core\n"
+                           : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             "precision highp sampler2D;\n";
+  return std::string(prefix) + std::string(body);
+}
 
 GlProgram::GlProgram(std::string name, const char* vertexSource, const char* fragmentSource)
     : name_(std::move(name)) {

@@ -1,5 +1,9 @@
 // GlProgram: a linked OpenGL shader program with its uniform locations looked up once. Needs a
 // current context; handles are plain numbers so no GL header leaks out of the renderer.
+//
+// Sources are written once for both APIs, in the common ground of GLSL 3.30 core and GLSL ES
+// 3.00 (explicit attribute locations, `in`/`out`, texelFetch, gl_VertexID): each stage gets the
+// current context's version line (and, on ES, highp defaults) in place of any it starts with.
 #pragma once
 
 #include <functional>
@@ -8,6 +12,9 @@
 #include <string_view>
 
 namespace engine {
+
+// `source` with the version line and precision defaults of the current context.
+std::string ForThisContext(std::string_view source);
 
 class GlProgram {
  public:

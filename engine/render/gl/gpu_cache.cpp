@@ -54,6 +54,7 @@ GpuMesh Upload(const Mesh& mesh) {
                mesh.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   g.indexCount = static_cast<int>(mesh.indices.size());
+  g.bounds = mesh.bounds();
   return g;
 }
 

@@ -17,6 +17,7 @@ struct GpuMesh {
   unsigned vertexBuffer = 0;
   unsigned indexBuffer = 0;
   int indexCount = 0;
+  Bounds bounds;  // the mesh's own box, for culling
 };
 
 class MeshCache {

@@ -4,11 +4,15 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "engine/assets/material.h"
 #include "engine/core/log.h"
@@ -18,6 +22,8 @@
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/render_target.h"
 #include "engine/render/gl/shaders.h"
+#include "engine/render/gl/visibility.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/render_state.h"
 
 namespace engine {
@@ -30,18 +36,48 @@ void SetVec3(GlProgram& p, const char* name, const Vec3& v) {
   glUniform3f(p.Uniform(name), v.x, v.y, v.z);
 }
 
+// What a mesh draw's pixels compute (the mesh program's defines); one program per kind, built the
+// first time a draw needs it.
+struct MeshVariant {
+  int pointLights = 0;  // 0 to DrawList::kMaxPointLights
+  bool textured = false;
+  bool unlit = false;
+  bool highlight = false;  // some instance is the focused object
+  bool fog = false;
+
+  int Key() const {
+    return pointLights | (textured ? 1 << 4 : 0) | (unlit ? 1 << 5 : 0) | (highlight ? 1 << 6 : 0) |
+           (fog ? 1 << 7 : 0);
+  }
+  std::string Defines() const {
+    auto flag = [](const char* name, bool on) {
+      return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
+    return "#define POINT_LIGHTS " + std::to_string(pointLights) + "\n" +
+           flag("TEXTURED", textured) + flag("UNLIT", unlit) + flag("HIGHLIGHT", highlight) +
+           flag("FOG", fog);
+  }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
   RendererSettings settings;
+  bool es = false;  // an OpenGL ES 3 context
   bool reversed = false;
   RenderStats stats;
 
-  std::unique_ptr<GlProgram> mesh;
+  struct MeshProgram {
+    std::unique_ptr<GlProgram> program;
+    bool failed = false;      // the driver refused it (logged once); its draws are skipped
+    std::uint64_t frame = 0;  // the frame whose uniforms it holds
+  };
+  std::unordered_map<int, MeshProgram> meshPrograms;  // by MeshVariant::Key
+  std::uint64_t frame = 0;
   std::unique_ptr<GlProgram> particle;
-  std::unique_ptr<GlProgram> copy;
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> effects;
   std::set<std::string, std::less<>> warnedShaders;
+  const GlProgram* builtinColorAdjust = nullptr;  // none once a caller replaces it
 
   MeshCache meshes;
   TextureCache textures;
@@ -56,22 +92,32 @@ struct Renderer::Impl {
   RenderTarget* picture = &scene;
 
   std::vector<float> scratch;
+  std::vector<float> lightPositions;
+  std::vector<float> lightColors;
+  int maxLights = DrawList::kMaxPointLights;  // per draw, from the quality setting
+
+  RenderTarget full;  // the window-sized picture when the scene is drawn smaller
 
   // --- set-up ---
   explicit Impl(RendererSettings s) : settings(s) {
-    if (epoxy_gl_version() < 33) {
-      throw std::runtime_error("the renderer needs OpenGL 3.3 or later; this context has " +
-                               std::to_string(epoxy_gl_version() / 10) + "." +
-                               std::to_string(epoxy_gl_version() % 10));
+    es = !epoxy_is_desktop_gl();
+    const int need = es ? 30 : 33;
+    if (epoxy_gl_version() < need) {
+      throw std::runtime_error(
+          std::string("the renderer needs ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+          " or later; this context has " + std::to_string(epoxy_gl_version() / 10) + "." +
+          std::to_string(epoxy_gl_version() % 10));
     }
-    reversed = settings.reversedDepth &&
-               (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control"));
-    mesh = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    // ES has clip control only as an extension (glClipControlEXT, the same entry point here).
+    const bool clipControl =
+        es ? epoxy_has_gl_extension("GL_EXT_clip_control")
+           : epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    reversed = settings.reversedDepth && clipControl;
     particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex,
                                            shaders::kParticleFragment);
-    copy = std::make_unique<GlProgram>("copy", shaders::kFullScreenVertex, shaders::kCopyFragment);
     effects[RenderState::kColorAdjustShader] = std::make_unique<GlProgram>(
         RenderState::kColorAdjustShader, shaders::kFullScreenVertex, shaders::kColorAdjustFragment);
+    builtinColorAdjust = effects[RenderState::kColorAdjustShader].get();
 
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -111,20 +157,39 @@ struct Renderer::Impl {
                     : glm::perspectiveLH_NO(fov, aspect, dl.nearClip, dl.farClip);
   }
 
+  void ClipControl(bool zeroToOne) const {
+    if (es) {
+      glClipControlEXT(GL_LOWER_LEFT_EXT,
+                       zeroToOne ? GL_ZERO_TO_ONE_EXT : GL_NEGATIVE_ONE_TO_ONE_EXT);
+    } else {
+      glClipControl(GL_LOWER_LEFT, zeroToOne ? GL_ZERO_TO_ONE : GL_NEGATIVE_ONE_TO_ONE);
+    }
+  }
+
   // --- the scene pass ---
-  void DrawScene(const DrawList& dl, int width, int height) {
+  void DrawScene(DrawList& dl, int width, int height) {
     scene.Bind();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(dl.background.r, dl.background.g, dl.background.b, 1.0f);
-    if (reversed) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    glClearDepth(reversed ? 0.0 : 1.0);
+    if (reversed) ClipControl(true);
+    if (es) {
+      glClearDepthf(reversed ? 0.0f : 1.0f);
+    } else {
+      glClearDepth(reversed ? 0.0 : 1.0);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (dl.hasCamera) {
       const float aspect = static_cast<float>(width) / static_cast<float>(height);
       const Mat4 viewProjection = Projection(dl, aspect) * dl.view;
+      // The same volume in the usual depth range, whichever mapping draws.
+      const Mat4 cullMatrix =
+          glm::perspectiveLH_NO(glm::radians(dl.fieldOfView), aspect, dl.nearClip, dl.farClip) *
+          dl.view;
+      stats.objects = dl.objectCount;
+      CullAndOrder(dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; });
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(reversed ? GL_GEQUAL : GL_LEQUAL);
       glEnable(GL_CULL_FACE);
@@ -137,8 +202,58 @@ struct Renderer::Impl {
       glDisable(GL_CULL_FACE);
       glDisable(GL_DEPTH_TEST);
     }
-    if (reversed) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    if (reversed) ClipControl(false);
     glDepthFunc(GL_LESS);
+  }
+
+  // The point lights that reach any instance of `b` (nearest to the camera first, at most the
+  // quality's number) into lightPositions/lightColors: a draw far from a light doesn't pay for it
+  // per pixel. Returns their number.
+  int ChooseLights(const DrawList& dl, const MeshBatch& b, const Bounds& local) {
+    lightPositions.clear();
+    lightColors.clear();
+    int count = 0;
+    for (const PointLightData& l : dl.pointLights) {
+      if (count == maxLights) break;
+      const bool reaches = std::any_of(b.instances.begin(), b.instances.end(), [&](const auto& i) {
+        return DistanceTo(TransformBounds(local, i.model), l.position) < l.range;
+      });
+      if (!reaches) continue;
+      lightPositions.insert(lightPositions.end(),
+                            {l.position.x, l.position.y, l.position.z, l.range});
+      lightColors.insert(lightColors.end(), {l.color.x, l.color.y, l.color.z});
+      ++count;
+    }
+    return count;
+  }
+
+  // The mesh program of `v`, in use, with the frame's uniforms set; null when the driver refuses
+  // to build it.
+  GlProgram* UseMeshProgram(const MeshVariant& v, const DrawList& dl, const Mat4& viewProjection) {
+    MeshProgram& slot = meshPrograms[v.Key()];
+    if (!slot.program && !slot.failed) {
+      const std::string fragment = v.Defines() + shaders::kMeshFragment;
+      try {
+        slot.program = std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, fragment.c_str());
+      } catch (const std::runtime_error& e) {
+        slot.failed = true;
+        Log::Error(std::string("Renderer: ") + e.what() + "; draws of this kind are skipped");
+      }
+    }
+    if (slot.failed) return nullptr;
+    GlProgram& p = *slot.program;
+    p.Use();
+    if (slot.frame == frame) return &p;
+    slot.frame = frame;
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(p, "uCameraPosition", dl.cameraPosition);
+    SetVec3(p, "uAmbient", dl.ambient);
+    SetVec3(p, "uLightDirection", dl.lightDirection);
+    SetVec3(p, "uLightColor", dl.hasDirectional ? dl.lightColor : Vec3(0.0f));
+    SetVec3(p, "uFogColor", dl.fogColor);
+    glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
+    glUniform1i(p.Uniform("uTexture"), 0);
+    return &p;
   }
 
   void DrawMeshes(const DrawList& dl, const Mat4& viewProjection) {
@@ -160,28 +275,7 @@ struct Renderer::Impl {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)),
                  scratch.data(), GL_STREAM_DRAW);
 
-    GlProgram& p = *mesh;
-    p.Use();
-    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetVec3(p, "uCameraPosition", dl.cameraPosition);
-    SetVec3(p, "uAmbient", dl.ambient);
-    SetVec3(p, "uLightDirection", dl.lightDirection);
-    SetVec3(p, "uLightColor", dl.hasDirectional ? dl.lightColor : Vec3(0.0f));
-    const int points = static_cast<int>(dl.pointLights.size());
-    glUniform1i(p.Uniform("uPointCount"), points);
-    std::vector<float> posRange, colors;
-    for (const PointLightData& l : dl.pointLights) {
-      posRange.insert(posRange.end(), {l.position.x, l.position.y, l.position.z, l.range});
-      colors.insert(colors.end(), {l.color.x, l.color.y, l.color.z});
-    }
-    if (points > 0) {
-      glUniform4fv(p.Uniform("uPointPositionRange[0]"), points, posRange.data());
-      glUniform3fv(p.Uniform("uPointColor[0]"), points, colors.data());
-    }
-    glUniform1i(p.Uniform("uFog"), dl.fog ? 1 : 0);
-    SetVec3(p, "uFogColor", dl.fogColor);
-    glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
-    glUniform1i(p.Uniform("uTexture"), 0);
+    ++frame;
     glActiveTexture(GL_TEXTURE0);
 
     std::size_t first = 0;
@@ -200,14 +294,26 @@ struct Renderer::Impl {
                             reinterpret_cast<const void*>(base + 16 * sizeof(float)));
       glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
                             reinterpret_cast<const void*>(base + 20 * sizeof(float)));
-      glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
-      glUniform1i(p.Uniform("uUnlit"), b.unlit ? 1 : 0);
+      MeshVariant v;
+      v.pointLights = b.unlit ? 0 : ChooseLights(dl, b, g.bounds);
+      v.textured = b.texture != nullptr;
+      v.unlit = b.unlit;
+      v.highlight = std::any_of(b.instances.begin(), b.instances.end(),
+                                [](const InstanceData& i) { return i.highlight > 0.5f; });
+      v.fog = dl.fog;
+      GlProgram* p = UseMeshProgram(v, dl, viewProjection);
+      first += b.instances.size();
+      if (p == nullptr) return;
+      if (v.textured) glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
+      if (v.pointLights > 0) {
+        glUniform4fv(p->Uniform("uPointPositionRange[0]"), v.pointLights, lightPositions.data());
+        glUniform3fv(p->Uniform("uPointColor[0]"), v.pointLights, lightColors.data());
+      }
       const auto count = static_cast<GLsizei>(b.instances.size());
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
-      first += b.instances.size();
       ++stats.drawCalls;
       ++stats.batches;
-      stats.objects += count;
+      stats.visible += count;
     };
     for (const MeshBatch& b : dl.opaque)
       draw(b);
@@ -262,6 +368,15 @@ struct Renderer::Impl {
     return *effects.find(RenderState::kColorAdjustShader)->second;
   }
 
+  // The built-in colour adjustment at 1, 1, 1 (unset counts as 1) is the identity.
+  static bool LeavesAlone(const Material& m) {
+    for (const char* one : {"_Brightness", "_Saturation", "_Contrast"}) {
+      auto it = m.floats.find(one);
+      if (it != m.floats.end() && it->second != 1.0f) return false;
+    }
+    return true;
+  }
+
   void RunEffects(Runtime& rt, int width, int height) {
     picture = &scene;
     RenderState* state = rt.FindService<RenderState>();
@@ -276,9 +391,11 @@ struct Renderer::Impl {
     glBindVertexArray(emptyVao);
     glActiveTexture(GL_TEXTURE0);
     for (const Material* m : passes) {
+      ++stats.imageEffects;
+      GlProgram& p = EffectProgram(m->shader);
+      if (&p == builtinColorAdjust && LeavesAlone(*m)) continue;  // a pass that changes nothing
       RenderTarget* target = picture == &scene ? &second : &scene;
       target->Bind();
-      GlProgram& p = EffectProgram(m->shader);
       p.Use();
       glBindTexture(GL_TEXTURE_2D, picture->colorTexture());
       glUniform1i(p.Uniform("_MainTex"), 0);
@@ -292,7 +409,7 @@ struct Renderer::Impl {
         glUniform4f(p.Uniform(name), value.x, value.y, value.z, value.w);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats.drawCalls;
-      ++stats.imageEffects;
+      ++stats.effectPasses;
       picture = target;
     }
     glBindVertexArray(0);
@@ -310,10 +427,28 @@ void Renderer::Render(Runtime& rt, int width, int height) {
   m.stats = RenderStats{};
   m.meshes.Prune();
   m.textures.Prune();
-  m.scene.Ensure(width, height, m.reversed ? DepthFormat::Float32 : DepthFormat::Depth24);
-  const DrawList dl = CollectDrawList(rt);
-  m.DrawScene(dl, width, height);
-  m.RunEffects(rt, width, height);
+  const GraphicsQuality quality = QualitySettings::Level();
+  m.maxLights = QualitySettings::MaxPointLights(quality);
+  const float scale = QualitySettings::RenderScale(quality);
+  const int sceneWidth =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int sceneHeight =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  m.scene.Ensure(sceneWidth, sceneHeight, m.reversed ? DepthFormat::Float32 : DepthFormat::Depth24);
+  DrawList dl = CollectDrawList(rt);
+  m.DrawScene(dl, sceneWidth, sceneHeight);
+  m.RunEffects(rt, sceneWidth, sceneHeight);
+  if (sceneWidth != width || sceneHeight != height) {
+    // Filtered up to the window's size, where the interface is painted sharp.
+    m.full.Ensure(width, height, DepthFormat::None);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.picture->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.full.framebuffer());
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    ++m.stats.drawCalls;
+    m.picture = &m.full;
+  }
   m.picture->Bind();  // the UI paints over it
   glUseProgram(0);
 }
@@ -361,6 +496,7 @@ int Renderer::height() const {
 }
 
 void Renderer::AddImageEffectShader(const std::string& shader, const char* fragmentSource) {
+  if (shader == RenderState::kColorAdjustShader) impl_->builtinColorAdjust = nullptr;
   impl_->effects[shader] =
       std::make_unique<GlProgram>(shader, shaders::kFullScreenVertex, fragmentSource);
   impl_->warnedShaders.erase(shader);

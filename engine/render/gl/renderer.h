@@ -26,9 +26,11 @@ class Runtime;
 struct RenderStats {
   int drawCalls = 0;  // every draw command of the frame, effects and particles included
   int batches = 0;    // instanced mesh draws
-  int objects = 0;    // mesh renderers drawn
+  int objects = 0;    // mesh renderers in the scene this frame
+  int visible = 0;    // of those, drawn: the others are outside the view
   int particles = 0;
-  int imageEffects = 0;  // full-screen passes run
+  int imageEffects = 0;  // effects whose material the frame went through
+  int effectPasses = 0;  // full-screen passes drawn for them (an identity one is skipped)
 };
 
 struct RendererSettings {

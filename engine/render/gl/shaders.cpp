@@ -2,7 +2,7 @@
 
 namespace engine::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -37,7 +37,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -45,51 +45,61 @@ in vec4 vColor;
 in float vHighlight;
 
 uniform sampler2D uTexture;
-uniform bool uUnlit;
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
-uniform bool uFog;
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPositionRange[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 
 out vec4 fragColor;
 
 void main() {
+#if TEXTURED
   // Textures are stored top row first; uv (0, 0) is the bottom-left corner.
   vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#else
+  vec4 base = vColor;
+#endif
+  vec3 rgb = base.rgb;
+#if !UNLIT || HIGHLIGHT
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 rgb = base.rgb;
-  if (!uUnlit) {
-    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPositionRange[i].xyz - vWorldPosition;
-      float dist = length(d);
-      float f = clamp(1.0 - (dist * dist) / (uPointPositionRange[i].w * uPointPositionRange[i].w),
-                      0.0, 1.0);
-      light += uPointColor[i] * (f * f) * max(dot(n, d / max(dist, 1e-4)), 0.0);
-    }
-    rgb *= light;
+#endif
+#if !UNLIT
+  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
+#if POINT_LIGHTS > 0
+  // A fixed count unrolls; out of reach, f is 0 (no branch per pixel).
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vec3 d = uPointPositionRange[i].xyz - vWorldPosition;
+    float dist2 = dot(d, d);
+    float range2 = uPointPositionRange[i].w * uPointPositionRange[i].w;
+    float f = max(1.0 - dist2 / range2, 0.0);
+    light += uPointColor[i] * (f * f) * max(dot(n, d) * inversesqrt(max(dist2, 1e-8)), 0.0);
   }
+#endif
+  rgb *= light;
+#endif
+#if HIGHLIGHT
   if (vHighlight > 0.5) {
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
     float rim = pow(1.0 - clamp(abs(dot(n, toEye)), 0.0, 1.0), 2.0);
     rgb = rgb * 1.35 + vec3(1.0, 0.85, 0.45) * (0.08 + 0.55 * rim);
   }
-  if (uFog) {
-    float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
-    rgb = mix(uFogColor, rgb, exp(-d * d));
-  }
+#endif
+#if FOG
+  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
+  rgb = mix(uFogColor, rgb, exp(-d * d));
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
@@ -110,7 +120,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
+const char* const kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
@@ -122,7 +132,7 @@ void main() {
 }
 )";
 
-const char* const kFullScreenVertex = R"(#version 330 core
+const char* const kFullScreenVertex = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -131,16 +141,7 @@ void main() {
 }
 )";
 
-// Whole texels, no filtering: a copy is exact.
-const char* const kCopyFragment = R"(#version 330 core
-uniform sampler2D _MainTex;
-out vec4 fragColor;
-void main() {
-  fragColor = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
-const char* const kColorAdjustFragment = R"(#version 330 core
+const char* const kColorAdjustFragment = R"(
 uniform sampler2D _MainTex;
 uniform float _Brightness;
 uniform float _Saturation;

@@ -1,5 +1,6 @@
-// GLSL 3.30 sources of the renderer's programs: lit and unlit meshes (instanced), particles
-// (camera-facing discs, instanced) and the full-screen passes of the image effects.
+// Shader sources of the renderer's programs, in the common ground of GLSL 3.30 core and ES 3.00
+// (GlProgram adds the version line): lit and unlit meshes (instanced), particles (camera-facing
+// discs, instanced) and the full-screen passes of the image effects.
 #pragma once
 
 namespace engine::shaders {
@@ -13,12 +14,15 @@ inline constexpr int kColor = 7;
 inline constexpr int kHighlight = 8;
 
 extern const char* const kMeshVertex;
+// Built once per kind of draw that needs it: the source follows the defines of a MeshVariant
+// (POINT_LIGHTS 0 to DrawList::kMaxPointLights, TEXTURED, UNLIT, HIGHLIGHT, FOG as 0 or 1), so
+// each pixel runs only what its draw uses and the light loop has a fixed count that unrolls. A
+// software rasteriser runs a branch on a uniform, or a loop to a uniform count, lane by lane.
 extern const char* const kMeshFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 // A triangle that covers the screen, drawn with three vertices and no buffers.
 extern const char* const kFullScreenVertex;
-extern const char* const kCopyFragment;
 extern const char* const kColorAdjustFragment;
 
 }  // namespace engine::shaders

@@ -14,7 +14,7 @@
 namespace engine::ui_gl {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout (location = 0) in vec2 Position;
 layout (location = 1) in vec2 UV;
 layout (location = 2) in vec4 Color;
@@ -28,7 +28,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec2 Frag_UV;
 in vec4 Frag_Color;
 uniform sampler2D Texture;
@@ -58,7 +58,7 @@ struct SavedState {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    if (epoxy_is_desktop_gl()) glGetIntegerv(GL_POLYGON_MODE, polygonMode);  // not on ES
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
     glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
@@ -91,7 +91,8 @@ struct SavedState {
     set(GL_STENCIL_TEST, stencil);
     set(GL_SCISSOR_TEST, scissorTest);
     glDepthMask(depthMask);
-    glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
+    if (epoxy_is_desktop_gl())
+      glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
   }
@@ -211,7 +212,7 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_FALSE);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  if (epoxy_is_desktop_gl()) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glViewport(0, 0, framebufferWidth, framebufferHeight);
 
   // Pixels from the top-left onto clip space.
@@ -228,11 +229,19 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
+  // A command's vertex offset moves the attribute pointers (base-vertex draws are beyond ES 3.0).
   const auto stride = static_cast<GLsizei>(kVertexStride);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(kUvOffset));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(kColorOffset));
+  std::size_t boundOffset = ~std::size_t{0};
+  auto pointAt = [&](std::size_t vertexOffset) {
+    if (vertexOffset == boundOffset) return;
+    boundOffset = vertexOffset;
+    const std::size_t base = vertexOffset * kVertexStride;
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + kUvOffset));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + kColorOffset));
+  };
 
   std::vector<GLuint> names(frame.textures.size(), 0);
   for (std::size_t i = 0; i < frame.textures.size(); ++i)
@@ -250,6 +259,7 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
         GL_ELEMENT_ARRAY_BUFFER,
         static_cast<GLsizeiptr>(static_cast<std::size_t>(list.indexCount) * sizeof(std::uint16_t)),
         list.indices, GL_STREAM_DRAW);
+    boundOffset = ~std::size_t{0};  // a new buffer: point again
     for (const DrawCommand& cmd : list.commands) {
       if (cmd.indexCount == 0) continue;
       if (cmd.texture < 0 || static_cast<std::size_t>(cmd.texture) >= names.size()) continue;
@@ -264,11 +274,10 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
                 static_cast<GLint>(static_cast<float>(framebufferHeight) - y1),
                 static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
       glBindTexture(GL_TEXTURE_2D, tex);
-      glDrawElementsBaseVertex(
-          GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_SHORT,
-          reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.indexOffset) *
-                                        sizeof(std::uint16_t)),
-          static_cast<GLint>(cmd.vertexOffset));
+      pointAt(static_cast<std::size_t>(cmd.vertexOffset));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_SHORT,
+                     reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.indexOffset) *
+                                                   sizeof(std::uint16_t)));
     }
   }
   im.Evict();

@@ -1,0 +1,46 @@
+// What of a frame's draw list the camera can see, and in which order to draw it: instances whose
+// world box lies wholly outside the view frustum are dropped, and opaque instances (and their
+// batches, by their nearest instance) are ordered near to far, so a software rasteriser's early
+// depth test rejects hidden surfaces before shading them. See-through surfaces keep their
+// far-to-near order. CPU only: no GL here.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "engine/assets/mesh.h"
+#include "engine/core/math.h"
+#include "engine/render/gl/draw_list.h"
+
+namespace engine {
+
+class Frustum {
+ public:
+  // The six planes of a camera's view volume from its view-projection matrix (OpenGL's -1..1
+  // depth range); normals point inwards.
+  static Frustum FromViewProjection(const Mat4& viewProjection);
+  // False only when the box is wholly outside one plane (a box near a corner may pass).
+  bool Intersects(const Bounds& worldBox) const;
+
+ private:
+  std::array<Vec4, 6> planes_{};
+};
+
+// The box around `local` after `model` (rotation, scale, translation).
+Bounds TransformBounds(const Bounds& local, const Mat4& model);
+// Distance from `eye` to the nearest point of `box` (0 inside it).
+float DistanceTo(const Bounds& box, const Vec3& eye);
+
+// Cubes packed face to face (same size, unturned, untextured, in the same opaque batch; the dig
+// site's blocks) hide the faces they share. Such a cube is drawn as its open faces only, instances
+// of the quad mesh in a batch of their own; one buried on all six sides is not drawn at all.
+void SplitLatticeCubes(DrawList& dl);
+// The six faces of the unit cube as turns and shifts of the unit quad: -X, +X, -Y, +Y, -Z, +Z.
+const std::array<Mat4, 6>& CubeFaces();
+
+// Splits lattice cubes, culls `dl` in place and orders it as above. `boundsOf` gives a mesh's own
+// box.
+void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
+                  const std::function<Bounds(const Mesh&)>& boundsOf);
+
+}  // namespace engine
