@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/headless_demo.h"
+#include "app/options.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/storage/data_dir.h"
@@ -65,6 +66,20 @@ void ReportSave(bool committed, char kind, std::string_view key, std::string_vie
 
 }  // namespace
 
+void ApplyHostOptions(const Options& options, GameSessionSettings& settings) {
+  if (options.adsGgtype) {
+    settings.host.ggtype = *options.adsGgtype;
+    settings.ads.ggtype = *options.adsGgtype;
+  }
+  if (options.adsVideo) {
+    settings.ads.video = ParseVideoOutcome(*options.adsVideo).value_or(settings.ads.video);
+  }
+  if (options.market) settings.ads.market = ParseMarket(*options.market);
+  settings.ads.visible = AdsVisible(options);
+  settings.jvmHost = options.jvmHost;
+  settings.android = options.androidPlatform;
+}
+
 GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(settings)) {
   if (!std::filesystem::is_directory(settings_.contentDir)) {
     throw std::runtime_error("the content folder " + settings_.contentDir + " does not exist");
@@ -96,6 +111,8 @@ GameSession::GameSession(GameSessionSettings settings) : settings_(std::move(set
     engine::PlayerPrefs::Install(std::move(store));
   }
   if (settings_.seed) runtime_->random().InitState(*settings_.seed);
+  // A tip on the desktop stays long enough to read (the phone keeps its 1.5 s).
+  TipManager::readableHoldSeconds = TipManager::kDesktopHoldSeconds;
 
   RegisterGameTypes();
   HeadlessDemo::Register();

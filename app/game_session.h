@@ -25,6 +25,10 @@ struct GameSessionSettings {
   bool reportSaves = false;  // print every write of the save (--report-saves)
 };
 
+struct Options;
+// The simulated host's answers and ads as the command line asks.
+void ApplyHostOptions(const Options& options, GameSessionSettings& settings);
+
 class GameSession {
  public:
   // Makes the runtime current, installs the save store and the host, registers every type.

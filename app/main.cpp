@@ -79,7 +79,18 @@ int main(int argc, char** argv) {
   }
   const std::optional<std::string> content = ContentDir(opt, argc > 0 ? argv[0] : nullptr);
   if (!content) return 1;
-  if (opt.scenario) return scenario::RunScenarioFile(opt, *content);  // headless, scripted
+  if (opt.window && !opt.scenario) {
+    std::fputs("burrow: --window plays a scenario in the window: give --scenario FILE too\n",
+               stderr);
+    return 2;
+  }
+  if (opt.window && !HasDisplay()) {
+    std::fputs("burrow: --window needs a display: run it on a desktop, or under xvfb-run -a\n",
+               stderr);
+    return 1;
+  }
+  // Scripted: headless, or in the window with --window.
+  if (opt.scenario) return scenario::RunScenarioFile(opt, *content);
 
   engine::Log::AddSink(&engine::Log::PrintToConsole);
   engine::Log::Info("Content from " + *content);
@@ -88,14 +99,7 @@ int main(int argc, char** argv) {
   settings.dataDir = opt.dataDir;
   settings.seed = opt.seed;
   settings.reportSaves = opt.reportSaves;
-  if (opt.adsGgtype) settings.host.ggtype = *opt.adsGgtype;
-  if (opt.adsVideo) {
-    settings.ads.video = ParseVideoOutcome(*opt.adsVideo).value_or(settings.ads.video);
-  }
-  if (opt.adsGgtype) settings.ads.ggtype = *opt.adsGgtype;
-  if (opt.market) settings.ads.market = ParseMarket(*opt.market);
-  settings.jvmHost = opt.jvmHost;
-  settings.android = opt.androidPlatform;
+  ApplyHostOptions(opt, settings);
 
   std::unique_ptr<GameSession> session;
   try {

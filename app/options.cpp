@@ -8,9 +8,10 @@
 const char* const kUsage =
     "usage: burrow [--headless] [--scene FILE] [--frames N] [--seed N]\n"
     "              [--data-dir DIR] [--content DIR]\n"
-    "              [--ads-video complete|fail|close|never] [--ads-ggtype N] [--market EN|CN]\n"
-    "              [--scenario FILE] [--screenshot FILE [--at SECONDS]] [--debug-overlay]\n"
-    "              [--gles] [--quality low|medium|high]\n"
+    "              [--ads show|hide] [--ads-video complete|fail|close|never] [--ads-ggtype N]\n"
+    "              [--market EN|CN]\n"
+    "              [--scenario FILE [--window]] [--screenshot FILE [--at SECONDS]]\n"
+    "              [--debug-overlay] [--gles] [--quality low|medium|high]\n"
     "              [--host desktop|jvm] [--platform desktop|android] [--report-saves]\n"
     "       burrow --help | --version\n"
     "  --headless     run without a window (the default when there is no display)\n"
@@ -19,8 +20,11 @@ const char* const kUsage =
     "  --seed N       seed the random generator\n"
     "  --data-dir DIR keep the save in DIR (else BURROW_DATA_DIR, else ~/.local/share/burrow)\n"
     "  --content DIR  read scenes and resources from DIR\n"
+    "  --ads show     draw the simulated host's ads (banner, interstitial, video); by default\n"
+    "                 they are answered without a picture and a rewarded video completes at\n"
+    "                 once. Any --ads-* option shows them too (--ads hide keeps them hidden)\n"
     "  --ads-video X  how the simulated rewarded video ends (default complete)\n"
-    "  --ads-ggtype N the simulated host's ad type (default 0: no ads)\n"
+    "  --ads-ggtype N the simulated host's answer to its ad type query (default 0)\n"
     "  --market M     the simulated host's market, EN or CN\n"
     "  --host H       desktop: the C++ host simulator (default); jvm: the Java test host over\n"
     "                 a Java VM, through JNI (builds with a JDK)\n"
@@ -28,6 +32,9 @@ const char* const kUsage =
     "                 folder, tilt as acceleration, orientation requests); default desktop\n"
     "  --scenario F   play the scenario script F headless: exit 0 when every expectation\n"
     "                 holds, 1 at the first that fails, 2 for a script error\n"
+    "  --window       play the scenario in the game's window, with the same fixed step of\n"
+    "                 1/60 s; its screenshot commands write PNGs (needs a display or\n"
+    "                 xvfb-run -a)\n"
     "  --screenshot F write a PNG of the window to F and exit\n"
     "  --at SECONDS   when to take the screenshot, in game time (default 1)\n"
     "  --debug-overlay run as a development build: load time and frame rate on screen\n"
@@ -60,6 +67,11 @@ std::string ScenarioFileProblem(const std::string& file) {
   return "";
 }
 }  // namespace
+
+bool AdsVisible(const Options& o) {
+  if (o.ads) return *o.ads == "show";
+  return o.adsVideo.has_value() || o.adsGgtype.has_value();
+}
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
@@ -122,6 +134,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const std::string* v = value("a folder");
       if (!v) return std::nullopt;
       o.contentDir = *v;
+    } else if (a == "--ads") {
+      const std::string* v = value("show or hide");
+      if (!v) return std::nullopt;
+      if (*v != "show" && *v != "hide") {
+        error = "--ads needs show or hide, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.ads = *v;
     } else if (a == "--ads-video") {
       const std::string* v = value("complete, fail, close or never");
       if (!v) return std::nullopt;
@@ -178,6 +198,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scenario = *v;
+    } else if (a == "--window") {
+      o.window = true;
     } else if (a == "--screenshot") {
       const std::string* v = value("a PNG file name");
       if (!v) return std::nullopt;

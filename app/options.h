@@ -13,6 +13,7 @@ struct Options {
   std::optional<std::string> contentDir;
   std::optional<unsigned long long> seed;
   // The simulated host off Android.
+  std::optional<std::string> ads;       // show | hide: draw the simulated ads
   std::optional<std::string> adsVideo;  // complete | fail | close | never
   std::optional<int> adsGgtype;
   std::optional<std::string> market;  // EN | CN
@@ -20,6 +21,7 @@ struct Options {
   bool androidPlatform = false;       // --platform android: the game takes itself for a phone
   // Drivers: a scenario script run headless; a screenshot of the window after some game time.
   std::optional<std::string> scenario;
+  bool window = false;  // --window: the scenario plays in the game's window
   std::optional<std::string> screenshot;
   std::optional<double> screenshotAt;  // seconds of game time; default 1
   bool debugOverlay = false;           // run as a non-release build: the diagnostic overlay shows
@@ -29,6 +31,9 @@ struct Options {
   bool help = false;
   bool version = false;
 };
+
+// The simulated ads are drawn when asked: --ads show, or any --ads-* option without --ads hide.
+bool AdsVisible(const Options& o);
 
 // Limits of the values the command line takes.
 inline constexpr double kMaxScreenshotAt = 3600;                  // --at, seconds of game time

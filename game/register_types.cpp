@@ -6,6 +6,7 @@
 #include "game/dig/prop_item.h"
 #include "game/dig/ui_virtual_button.h"
 #include "game/guard/farmer.h"
+#include "game/hud/cell_guide.h"
 #include "game/hud/player_ui.h"
 #include "game/player/h_player.h"
 #include "game/player/hand.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   r.Register<Hand>("Hand", &Hand::Describe);
   r.Register<Farmer>("Farmer", &Farmer::Describe);
   r.Register<PlayerUi>("PlayerUi", &PlayerUi::Describe);
+  r.Register<CellGuide>("CellGuide", &CellGuide::Describe);
   // trading
   r.Register<SellPanel>("SellPanel", &SellPanel::Describe, "BasePanel");
   r.Register<ShopPanel>("ShopPanel", &ShopPanel::Describe, "BasePanel");

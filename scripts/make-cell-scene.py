@@ -477,13 +477,18 @@ def label(s,fs=40): return text("Text",s,(0,0),(0,0),fs=fs) | {"components":[
 def button(name,s,size,pos,amin=(0.5,0.5),col="#d98a2bcc",extra=None,active=None,fs=40):
     return obj(name,active=active,comps=[rt(size,pos,amin),{"type":"Image","fields":{"color":col}}]+(extra or [{"type":"Button"}]),
                children=[label(s,fs)])
-def slider(name,size,pos,amin,lo,hi,val,interact=True,path=""):
+def slider(name,size,pos,amin,lo,hi,val,interact=True,path="",handle=False):
     f={"fillRect":ref(path+"/Fill","RectTransform"),"direction":"LeftToRight","minValue":lo,"maxValue":hi,
        "wholeNumbers":True,"value":val}
     if not interact: f["interactable"]=False
+    kids=[obj("Fill",comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
+                            {"type":"Image","fields":{"color":"#e0c040ff","raycastTarget":False}}])]
+    if handle:   # a knob at the value, taller than the bar, so the slider reads as one to drag
+        f["handleRect"]=ref(path+"/Handle","RectTransform")
+        kids.append(obj("Handle",comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[0,1],"pivot":[0.5,0.5],"sizeDelta":[40,36]}},
+                                        {"type":"Image","fields":{"color":"#fff4d8ff","raycastTarget":False}}]))
     return obj(name,comps=[rt(size,pos,amin),{"type":"Image","fields":{"color":"#00000088"}},{"type":"Slider","fields":f}],
-        children=[obj("Fill",comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
-                                    {"type":"Image","fields":{"color":"#e0c040ff","raycastTarget":False}}])])
+        children=kids)
 C="Canvas/"
 sell=obj("SellPanel",active=False,comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
     {"type":"CanvasGroup"},{"type":"WantsPointer"},{"type":"SellPanel","fields":{"canvasGroup":ref(C+"SellPanel","CanvasGroup"),"target":ref(C+"SellPanel/Body","Transform"),
@@ -495,7 +500,7 @@ sell=obj("SellPanel",active=False,comps=[{"type":"RectTransform","fields":{"anch
       obj("Body",comps=[rt((1000,640)),{"type":"Image","fields":{"color":"#4a3b2cf0"}}],children=[
         text("Title","和狱警谈价",(900,90),(0,250),fs=56),
         text("PriceTxt","120",(600,90),(0,140),fs=64),
-        slider("AdjustPrice",(700,50),(0,40),(0.5,0.5),120,240,120,path=C+"SellPanel/Body/AdjustPrice"),
+        slider("AdjustPrice",(700,50),(0,40),(0.5,0.5),120,240,120,path=C+"SellPanel/Body/AdjustPrice",handle=True),
         text("MinTxt","120",(200,60),(-420,40),fs=40),text("MaxTxt","240",(200,60),(420,40),fs=40),
         text("RateTxt","谈判几率: 100%",(700,70),(0,-60),fs=44),
         button("SellBtn","出售",(300,110),(-180,-220)),button("CloseBtn","离开",(300,110),(180,-220),col="#6b5640ff")])])
@@ -503,11 +508,13 @@ items=[]
 for i in range(4):
     p=C+"ShopPanel/Body/Item%d"%i
     items.append(obj("Item%d"%i,comps=[rt((360,460),(-585+390*i,20)),{"type":"Image","fields":{"color":"#5d4a36ff"}},
-        {"type":"Item","fields":{"id":i,"priceTxt":ref(p+"/PriceTxt","Text"),"bugBtn":ref(p+"/BuyBtn","Button"),"changeBtn":ref(p+"/ChangeBtn","Button")}}],
+        {"type":"Item","fields":{"id":i,"priceTxt":ref(p+"/PriceTxt","Text"),"strokesTxt":ref(p+"/Strokes","Text"),
+                                 "bugBtn":ref(p+"/BuyBtn","Button"),"changeBtn":ref(p+"/ChangeBtn","Button")}}],
         children=[text("Name",["木铲","铁铲","钢铲","金铲"][i],(320,70),(0,170),fs=48),
-                  obj("Icon",comps=[rt((200,200),(0,40)),{"type":"Image","fields":{"sprite":{"asset":"Icons/shovel_%d"%i},
+                  text("Strokes","",(340,44),(0,-40),fs=30,col="#f0dcb0ff"),   # Item writes what the shovel does
+                  obj("Icon",comps=[rt((160,160),(0,60)),{"type":"Image","fields":{"sprite":{"asset":"Icons/shovel_%d"%i},
                       "preserveAspect":True,"raycastTarget":False}}]),   # scripts/make-icons.py draws them
-                  text("PriceTxt","0",(320,60),(0,-90),fs=44),
+                  text("PriceTxt","0",(320,60),(0,-95),fs=44),
                   button("BuyBtn","购买",(260,90),(0,-180)),button("ChangeBtn","装备",(260,90),(0,-180),col="#3f7f4fff",active=False)]))
 shop=obj("ShopPanel",active=False,comps=[{"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}},
     {"type":"CanvasGroup"},{"type":"WantsPointer"},{"type":"ShopPanel","fields":{"canvasGroup":ref(C+"ShopPanel","CanvasGroup"),"target":ref(C+"ShopPanel/Body","Transform"),
@@ -516,13 +523,34 @@ shop=obj("ShopPanel",active=False,comps=[{"type":"RectTransform","fields":{"anch
       obj("Body",comps=[rt((1640,720)),{"type":"Image","fields":{"color":"#4a3b2cf0"}}],children=[
         text("Title","铲子商店",(900,90),(0,300),fs=56)]+items+[button("CloseBtn","X",(90,90),(770,310),col="#8b3a2aff")])])
 BL,BR,TL,TR=(0,0),(1,0),(0,1),(1,1)
+# The first visit's guide (CellGuide on the GuidePanel): the mask dims all but a window, the
+# world steps' window is the middle of the screen (an invisible image), the calling step's the
+# Call button; the hand points at the window's centre, the tip line runs along the bottom.
+FULL={"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"sizeDelta":[0,0]}}
+guide_window=obj("GuideWindow",comps=[rt((1240,560),(0,10)),{"type":"Image","fields":{"color":"#ffffff00","raycastTarget":False}}])
+guide=obj("GuidePanel",comps=[FULL,
+    {"type":"GuidePanel","fields":{"tipTxt":ref(C+"GuidePanel/Tip","Text"),"mask":ref(C+"GuidePanel/Mask","RectTransform"),
+                                   "hand":ref(C+"GuidePanel/Hand","RectTransform")}},
+    {"type":"CellGuide","fields":{"guide":ref(C+"GuidePanel","GuidePanel"),"window":ref(C+"GuideWindow"),
+                                  "callWindow":ref(C+"Call"),"skip":ref(C+"GuideSkip","Button")}}],
+    children=[obj("Mask",active=False,comps=[FULL,{"type":"Image","fields":{"color":"#000000b4","raycastTarget":False,
+                                                  "material":{"asset":"Materials/GuideMask"}}}]),
+              obj("Hand",active=False,comps=[rt((0,0))],
+                  children=[obj("Finger",comps=[rt((44,44),(70,-70)),{"type":"Image","fields":{"color":"#ffd040ff","raycastTarget":False}}])]),
+              text("Tip","",(1700,90),(0,-370),fs=46,col="#fff4d8ff")])
+# Above the desktop's controls strip (bottom left, 88 px high), which shows at the same time.
+guide_skip=button("GuideSkip","跳过引导 (Enter)",(360,80),(230,190),BL,col="#6b5640ee",active=False,fs=32)
 hud=[obj("Crosshair",comps=[rt((12,12)),{"type":"Image","fields":{"color":"#ffffffcc","raycastTarget":False}}]),
      slider("Power",(420,40),(250,-60),TL,0,20,20,interact=False,path=C+"Power"),
      text("PowerTxt","20/20",(200,50),(250,-110),TL,fs=36),
+     text("PowerLabel","体力",(160,50),(540,-60),TL,fs=34,align="MiddleLeft"),   # what the bar is
      text("BagNum","0/5",(220,60),(-380,-60),TR,fs=40),
+     text("BagLabel","背包",(220,40),(-380,-105),TR,fs=30,col="#e8d8b8ff"),
      text("RollNum","0",(220,60),(-140,-60),TR,fs=40),
-     obj("TimerBox",active=False,comps=[rt((300,110),(0,-80),(0.5,1)),{"type":"Image","fields":{"color":"#00000099","raycastTarget":False}}],
-         children=[text("Timer","60",(300,110),(0,0),fs=64)]),
+     text("RollLabel","卷纸",(220,40),(-140,-105),TR,fs=30,col="#e8d8b8ff"),
+     obj("TimerBox",active=False,comps=[rt((420,150),(0,-95),(0.5,1)),{"type":"Image","fields":{"color":"#00000099","raycastTarget":False}}],
+         children=[text("Timer","60",(300,100),(0,-20),fs=64),
+                   text("Caption","狱警巡查",(420,44),(0,50),fs=30,col="#ffd27aff")]),   # what the count is for
      button("Call","呼叫狱警",(240,100),(-160,-160),TR),
      button("BagUp","扩充背包",(240,100),(-160,-280),TR),
      button("ShopBtn","商店",(240,100),(-160,-400),TR),
@@ -530,6 +558,7 @@ hud=[obj("Crosshair",comps=[rt((12,12)),{"type":"Image","fields":{"color":"#ffff
      button("Throw","冲马桶",(220,220),(-200,220),BR,active=False),
      button("Hollow","挖掘",(220,220),(-200,220),BR,active=False),
      button("UpBtn","上升",(180,180),(-460,160),BR,extra=[{"type":"UIVirtualButton"}]),
+     guide_window,guide,guide_skip,
      sell,shop]
 canvas=obj("Canvas",comps=[{"type":"Canvas","fields":{"uiScaleMode":"ScaleWithScreenSize","referenceResolution":[1920,1080],"matchWidthOrHeight":0.5}},
     {"type":"PlayerUi","fields":{"timer":ref(C+"TimerBox/Timer","Text"),"bagNum":ref(C+"BagNum","Text"),"rollNum":ref(C+"RollNum","Text"),

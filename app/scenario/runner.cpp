@@ -9,8 +9,12 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/pause/desktop_settings.h"
+#include "app/pause/key_bindings.h"
+#include "app/pause/pause_menu.h"
 #include "app/scenario/scene_query.h"
 #include "app/scenario/values.h"
+#include "app/window/game_window.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/character/character_input.h"
@@ -70,6 +74,7 @@ Runner::Runner(Script script, GameSessionSettings settings, std::ostream& out, s
     : script_(std::move(script)), settings_(std::move(settings)), out_(out), err_(err) {}
 
 Runner::~Runner() {
+  window_.reset();  // the window goes while the runtime still stands
   session_.reset();
   if (sink_ != 0) engine::Log::RemoveSink(sink_);
 }
@@ -141,12 +146,18 @@ void Runner::Do(const Command& c) {
     case CommandKind::HostGgtype:
       settings_.host.ggtype = static_cast<std::int32_t>(c.count);
       settings_.ads.ggtype = static_cast<std::int32_t>(c.count);
+      if (!adsChosen_) settings_.ads.visible = true;  // as --ads-ggtype does
+      break;
+    case CommandKind::HostAds:
+      settings_.ads.visible = c.text == "show";
+      adsChosen_ = true;
       break;
     case CommandKind::HostMarket:
       settings_.ads.market = ParseMarket(c.text);
       break;
     case CommandKind::HostVideo:
       settings_.ads.video = ParseVideoOutcome(c.text).value_or(settings_.ads.video);
+      if (!adsChosen_) settings_.ads.visible = true;  // as --ads-video does
       break;
     case CommandKind::Boot:
       Start(c);
@@ -170,10 +181,10 @@ void Runner::Do(const Command& c) {
       Key(c);
       break;
     case CommandKind::Hold:
-      session_->runtime().input().KeyEvent(c.key, true);
+      if (!session_->runtime().Service<KeyBindings>().Capture(c.key)) KeyEvent(c.key, true);
       break;
     case CommandKind::Release:
-      session_->runtime().input().KeyEvent(c.key, false);
+      KeyEvent(c.key, false);
       break;
     case CommandKind::Click:
     case CommandKind::Press:
@@ -253,9 +264,18 @@ void Runner::Do(const Command& c) {
       out_ << Stamp() << c.value.text << " is " << Describe(v) << std::endl;
       break;
     }
-    case CommandKind::Screenshot:
-      Note(c, "no screenshot " + Quote(c.text) + " in a headless run: screenshots need the window");
+    case CommandKind::Screenshot: {
+      if (!window_) {
+        Note(c, "no screenshot " + Quote(c.text) +
+                    " in a headless run: screenshots need the window (--window)");
+        break;
+      }
+      if (window_->renderer().width() == 0) Step();  // nothing drawn yet: the first frame
+      std::string why;
+      if (!window_->SavePicture(c.text, why)) Fail(c, "the screenshot failed: " + why);
+      out_ << Stamp() << "screenshot " << c.text << std::endl;
       break;
+    }
     case CommandKind::Say:
       out_ << Stamp() << c.text << std::endl;
       break;
@@ -265,14 +285,30 @@ void Runner::Do(const Command& c) {
 // --- game and frames ---
 
 void Runner::Start(const Command& c) {
+  window_.reset();
+  session_.reset();
   LevelMgr::ResetForTests();  // a fresh run: the loader's state is static
   try {
     session_ = std::make_unique<GameSession>(settings_);
   } catch (const std::exception& e) {
     Fail(c, std::string("the game can't start: ") + e.what());
   }
+  if (windowed_) {
+    WindowSettings w;
+    w.vsync = false;          // the fixed step, as fast as the window draws
+    w.sound = false;          // the null back end: sounds are checked as headless
+    w.captureCursor = false;  // the script moves the view; the cursor stays the player's
+    try {
+      window_ = std::make_unique<GameWindow>(*session_, w);
+    } catch (const std::exception& e) {
+      Fail(c, std::string("the window can't open (") + e.what() +
+                  "): run --window on a desktop or under xvfb-run -a");
+    }
+  }
   for (const auto& [key, value] : prefs_)
     engine::PlayerPrefs::SetInt(key, value);
+  session_->runtime().Service<PauseMenu>().Enable(true);  // the desktop's Escape
+  session_->runtime().Service<DesktopSettings>();         // and its settings, applied
   // Scripts walk with W/A/S/D and jump with Space, as a player at the keyboard would.
   engine::CharacterInputSource::Current().readKeysAndMouse = true;
 }
@@ -298,7 +334,11 @@ void Runner::Open(const Command& c) {
 }
 
 void Runner::Step() {
-  session_->Step(kStep);
+  if (window_) {
+    window_->Frame(kStep);  // events, the same step, then the picture
+  } else {
+    session_->Step(kStep);
+  }
   ++frames_;
   if (session_->runtime().app().quitRequested && !quitNoted_) {
     quitNoted_ = true;
@@ -320,11 +360,31 @@ void Runner::WaitSeconds(const Command& c) {
 
 // --- input ---
 
+void Runner::KeyEvent(engine::KeyCode pressed, bool down) {
+  const engine::KeyCode key = session_->runtime().Service<KeyBindings>().Translate(pressed, down);
+  if (key != engine::KeyCode::None) session_->runtime().input().KeyEvent(key, down);
+}
+
 void Runner::Key(const Command& c) {
-  engine::InputState& in = session_->runtime().input();
-  in.KeyEvent(c.key, true);
+  // The keyboard of the desktop, as in the window: a rebinding takes the key first, Escape
+  // pauses in the cell, the game's keys wait while the pause menu shows, and the game hears the
+  // key of the action bound to the key pressed.
+  if (session_->runtime().Service<KeyBindings>().Capture(c.key)) {
+    Step();
+    return;
+  }
+  PauseMenu& pause = session_->runtime().Service<PauseMenu>();
+  if (c.key == engine::KeyCode::Escape && pause.HandleEscape()) {
+    Step();
+    return;
+  }
+  if (pause.paused()) {
+    Step();
+    return;
+  }
+  KeyEvent(c.key, true);
   Step();
-  in.KeyEvent(c.key, false);  // up in the next frame
+  KeyEvent(c.key, false);  // up in the next frame
 }
 
 namespace {
@@ -680,17 +740,9 @@ int RunScenarioFile(const Options& options, const std::string& contentDir) {
   settings.inMemorySave = !options.dataDir;  // never the player's own save
   settings.reportSaves = options.reportSaves;
   settings.seed = options.seed;
-  if (options.adsGgtype) {
-    settings.host.ggtype = *options.adsGgtype;
-    settings.ads.ggtype = *options.adsGgtype;
-  }
-  if (options.adsVideo) {
-    settings.ads.video = ParseVideoOutcome(*options.adsVideo).value_or(settings.ads.video);
-  }
-  if (options.market) settings.ads.market = ParseMarket(*options.market);
-  settings.jvmHost = options.jvmHost;
-  settings.android = options.androidPlatform;
+  ApplyHostOptions(options, settings);
   Runner runner(std::move(script), settings, std::cout, std::cerr);
+  runner.ShowWindow(options.window);
   return runner.Run();
 }
 

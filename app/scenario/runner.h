@@ -1,5 +1,7 @@
-// The scenario runner: plays a parsed script against the game, headless, one fixed step of
-// 1/60 s a frame, and reports in plain words.
+// The scenario runner: plays a parsed script against the game, one fixed step of 1/60 s a frame,
+// and reports in plain words. Headless by default; with ShowWindow (burrow --window) the same
+// steps play in the game's window, drawn frame by frame, and `screenshot FILE` writes the
+// picture (headless, it is noted and skipped).
 //
 // How the commands meet the frame loop:
 //   - `frames N` and `wait S` step frames; so do the input commands that go through the engine's
@@ -28,6 +30,7 @@
 #include "engine/core/log.h"
 
 struct Options;
+class GameWindow;
 
 namespace scenario {
 
@@ -46,6 +49,8 @@ class Runner {
   Runner& operator=(const Runner&) = delete;
 
   int Run();
+  // Plays in the game's window (a real one, sound off, no vsync: as fast as it draws).
+  void ShowWindow(bool on) { windowed_ = on; }
 
  private:
   struct Failure {
@@ -63,6 +68,8 @@ class Runner {
   void WaitSeconds(const Command& c);
   // input
   void Key(const Command& c);
+  // A key of the keyboard as the window passes it: through the key bindings.
+  void KeyEvent(engine::KeyCode pressed, bool down);
   void Pointer(const Command& c);
   void Slide(const Command& c);
   void Look(const Command& c);
@@ -83,10 +90,13 @@ class Runner {
 
   Script script_;
   GameSessionSettings settings_;
+  bool adsChosen_ = false;  // "host ads show|hide" was given: other host lines keep it
   std::ostream& out_;
   std::ostream& err_;
   std::vector<std::pair<std::string, std::int32_t>> prefs_;
   std::unique_ptr<GameSession> session_;
+  bool windowed_ = false;
+  std::unique_ptr<GameWindow> window_;  // with ShowWindow, over session_
 
   static constexpr std::size_t kLogLimit = 20000;
   std::deque<engine::LogEntry> log_;  // the latest kLogLimit lines

@@ -292,7 +292,8 @@ const std::map<std::string_view, CommandSyntax>& Commands() {
       {"seed", {CommandKind::Seed, Stage::SetUp, "seed N"}},
       {"host",
        {CommandKind::HostGgtype, Stage::SetUp,
-        "host ggtype N, host market EN|CN or host video complete|fail|close|never"}},
+        "host ggtype N, host market EN|CN, host ads show|hide or host video "
+        "complete|fail|close|never"}},
       {"boot", {CommandKind::Boot, Stage::Start, "boot"}},
       {"open", {CommandKind::Open, Stage::Start, "open home|cell"}},
       {"frames", {CommandKind::Frames, Stage::Game, "frames N"}},
@@ -473,6 +474,10 @@ class Parser {
           c.kind = CommandKind::HostMarket;
           c.text = plain(2);
           if (c.text != "EN" && c.text != "CN") throw ScriptError(line, "the market is EN or CN");
+        } else if (what == "ads") {
+          c.kind = CommandKind::HostAds;
+          c.text = plain(2);
+          if (c.text != "show" && c.text != "hide") throw ScriptError(line, "ads are show or hide");
         } else if (what == "video") {
           c.kind = CommandKind::HostVideo;
           c.text = plain(2);

@@ -80,6 +80,7 @@ enum class CommandKind {
   HostGgtype,
   HostMarket,
   HostVideo,
+  HostAds,
   // start
   Boot,
   Open,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/pause/key_bindings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -12,10 +13,24 @@
 
 namespace {
 
-constexpr const char* kChinese =
-    "WASD 移动 · 鼠标 环顾 · H 挖掘 · I 交互 · P 商店 · 按住 R 上升 · Space 跳 · Tab 鼠标";
-constexpr const char* kEnglish =
-    "WASD move · mouse look · H dig · I interact · P shop · hold R rise · Space jump · Tab cursor";
+// The hint names the keys the player bound (W, A, S, D and the others by default).
+std::string HintText(bool chinese) {
+  auto key = [](std::size_t i) { return KeyBindings::KeyName(KeyBindings::Bound(i)); };
+  std::string move;
+  bool letters = true;
+  for (std::size_t i : {0u, 2u, 1u, 3u})  // forward, left, back, right: "WASD"
+    letters = letters && key(i).size() == 1;
+  for (std::size_t i : {0u, 2u, 1u, 3u})
+    move += (move.empty() || letters ? "" : "/") + key(i);
+  if (chinese) {
+    return move + " 移动 · " + key(5) + " 跑 · 鼠标 环顾 · " + key(6) + " 挖掘 · " + key(7) +
+           " 交互 · " + key(8) + " 呼叫狱警 · " + key(9) + " 扩充背包 · " + key(10) +
+           " 商店 · 按住 " + key(11) + " 上升 · " + key(4) + " 跳 · Tab 鼠标 · Esc 暂停";
+  }
+  return move + " move · " + key(5) + " run · mouse look · " + key(6) + " dig · " + key(7) +
+         " interact · " + key(8) + " call guard · " + key(9) + " bigger bag · " + key(10) +
+         " shop · hold " + key(11) + " rise · " + key(4) + " jump · Tab cursor · Esc pause";
+}
 
 const std::string& Empty() {
   static const std::string empty;
@@ -62,7 +77,7 @@ void ControlsHint::Update(bool firstPerson, double dt) {
     if (!root_) Build();
     const ADManager* ads = ADManager::_instance.get();
     const bool chinese = ads != nullptr && ads->isGuoNei;
-    root_->GetComponentInChildren<engine::Text>(true)->text = chinese ? kChinese : kEnglish;
+    root_->GetComponentInChildren<engine::Text>(true)->text = HintText(chinese);
     left_ = kShowSeconds;
   }
   wasFirstPerson_ = firstPerson;

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/pause/desktop_settings.h"
+#include "app/pause/key_bindings.h"
+#include "app/pause/pause_menu.h"
 #include "app/window/controls_hint.h"
 #include "app/window/key_map.h"
 #include "app/window/phone_sim.h"
@@ -21,8 +24,10 @@
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
 #include "engine/render/graphics_quality.h"
+#include "engine/storage/player_prefs.h"
 #include "engine/ui/paint/ui_painter.h"
 #include "engine/ui/wants_pointer.h"
+#include "platform/language/language_manager.h"
 
 namespace {
 
@@ -216,6 +221,9 @@ struct GameWindow::Impl {
       return;
     }
     fullscreen = on;
+    // Kept for the next run (F11 or the settings page), as the other desktop settings are.
+    engine::PlayerPrefs::SetInt(DesktopSettings::kFullScreenKey, on ? 1 : 0);
+    engine::PlayerPrefs::Save();
   }
 
   // --- events ---
@@ -257,8 +265,17 @@ struct GameWindow::Impl {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.repeat != 0) break;
+        const engine::KeyCode pressed = KeyFromSdl(e.key.keysym.sym);
+        // A rebinding on the settings page takes the next key before anything else sees it.
+        KeyBindings& keys = rt().Service<KeyBindings>();
+        if (down && keys.Capture(pressed)) break;
         if (down && e.key.keysym.sym == SDLK_F11) SetFull(!fullscreen);
         if (down && e.key.keysym.sym == SDLK_F10) NextQuality();
+        // Escape pauses on the desktop (the Android back key, SDLK_AC_BACK, still quits); the
+        // game's keys wait while the pause menu shows (releases still pass, so none sticks).
+        PauseMenu& pause = rt().Service<PauseMenu>();
+        if (down && e.key.keysym.sym == SDLK_ESCAPE && pause.HandleEscape()) break;
+        if (down && pause.paused() && e.key.keysym.sym != SDLK_AC_BACK) break;
         if (down && e.key.keysym.sym == SDLK_TAB) {
           SetCaptured(!captured);
           freedForUi = false;  // the player's own choice stands
@@ -266,15 +283,17 @@ struct GameWindow::Impl {
         if (engine::Vec3 a = in.acceleration(); down && TiltFromSdl(e.key.keysym.sym, a)) {
           in.SetAcceleration(a);  // the simulated accelerometer
         }
-        const engine::KeyCode key = KeyFromSdl(e.key.keysym.sym);
+        // The game hears the key of the action bound to the key pressed.
+        const engine::KeyCode key = keys.Translate(pressed, down);
         if (key != engine::KeyCode::None) in.KeyEvent(key, down);
         break;
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger comes as a touch
         if (captured) {
+          const float up = DesktopSettings::InvertY() ? 1.0f : -1.0f;  // y up, unless inverted
           in.AddMouseDelta(engine::Vec2(static_cast<float>(e.motion.xrel),
-                                        -static_cast<float>(e.motion.yrel)));  // y up
+                                        up * static_cast<float>(e.motion.yrel)));
         } else {
           in.SetPointerPosition(
               ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -378,12 +397,20 @@ struct GameWindow::Impl {
 
 GameWindow::GameWindow(GameSession& session, WindowSettings settings)
     : impl_(std::make_unique<Impl>(session, settings)) {
+  session.runtime().Service<PauseMenu>().Enable(true);  // Escape pauses in the window
+  // The window's own setting: full screen, kept in the save like the others.
+  session.runtime().Service<DesktopSettings>().AddRow(
+      {"FullScreen", "全屏",
+       [this] { return LanguageManager::Shown(impl_->fullscreen ? "开" : "关"); },
+       [this](int) { impl_->SetFull(!impl_->fullscreen); }});
   try {
     impl_->Open();
   } catch (...) {
     impl_->Close();
     throw;
   }
+  if (!settings.hidden && engine::PlayerPrefs::GetInt(DesktopSettings::kFullScreenKey, 0) == 1)
+    impl_->SetFull(true);
 }
 
 GameWindow::~GameWindow() {

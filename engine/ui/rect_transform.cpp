@@ -100,7 +100,13 @@ void RectTransform::Sync() const {
   Transform* parent = t->parent();
   const Vec2 ref = AnchorReference();
   Vec3 lp = t->localPosition();
-  if (has_pending_) {
+  if (!ref_valid_ && !has_pending_ && lp.x == 0.0f && lp.y == 0.0f) {
+    // Never placed (a file that gives no anchored position, a fresh element): anchored (0, 0),
+    // at its anchors, not at the parent's pivot.
+    lp.x = ref.x;
+    lp.y = ref.y;
+    t->SetLocalPosition(lp);
+  } else if (has_pending_) {
     has_pending_ = false;
     lp.x = ref.x + pending_anchored_.x;
     lp.y = ref.y + pending_anchored_.y;

@@ -50,6 +50,10 @@ class MonoSigleton : public engine::Behaviour {
     return instance_.get();
   }
 
+  // The instance when there is one, else null: never creates it (for code that only adjusts a
+  // service the scene may not have).
+  static T* Existing() { return instance_.get(); }
+
  protected:
   MonoSigleton() = default;
 

@@ -69,12 +69,16 @@ void TipManager::ShowTips(const std::string& tips, float interval, std::function
       .SetEase(engine::Ease::InOutQuad)
       .SetSnapping(false)
       .OnComplete([nodeRef, imageRef, textRef, cb = std::move(cb)] {
+        const float hold = readableHoldSeconds;
         engine::Tween last;
         if (imageRef) last = engine::DOFade(imageRef.get(), 0.0f, kFadeSeconds);
+        if (hold > 0.0f && last) last.SetDelay(hold);
         if (textRef) last = engine::DOFade(textRef.get(), 0.0f, kFadeSeconds);
+        if (hold > 0.0f && last) last.SetDelay(hold);
         if (!last) {  // a plate without graphics still keeps its 0.5 s
-          last =
-              engine::DOVirtualFloat(0.0f, 1.0f, kFadeSeconds, [](float) {}).SetLink(nodeRef.get());
+          last = engine::DOVirtualFloat(0.0f, 1.0f, kFadeSeconds, [](float) {})
+                     .SetLink(nodeRef.get())
+                     .SetDelay(hold);
         }
         last.OnComplete([nodeRef, cb] {
           if (cb) cb();

@@ -38,6 +38,11 @@ class TipManager : public MonoSigleton<TipManager> {
   static constexpr float kRiseSeconds = 1.0f;
   static constexpr float kFadeSeconds = 0.5f;
   static constexpr int kOwnCanvasSortingOrder = 100;
+  // How long a tip stays at the top before it fades. 0 on the phone (1 s rising, 0.5 s fading is
+  // its timing); the desktop game sets it (GameSession), where 1.5 s is too short to read a
+  // sentence in English.
+  static inline float readableHoldSeconds = 0.0f;
+  static constexpr float kDesktopHoldSeconds = 1.5f;
 
   // The host's player class, whose static "currentActivity" is the running activity (a setting).
   std::string hostPlayerClass = "com.burrow.HostPlayerClass";

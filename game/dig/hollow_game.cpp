@@ -1,6 +1,8 @@
 // Sections: lifecycle and scene start, bag, dirt pile, door, sale, rising platform.
 #include "game/dig/hollow_game.h"
 
+#include <cmath>
+
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "game_data/config.h"
 #include "game_data/game_data.h"
 #include "game_data/item_config.h"
+#include "platform/language/language_manager.h"
 #include "tools/motion/my_tools.h"
 
 namespace {
@@ -106,7 +109,7 @@ void HollowGame::CollectItem(engine::GameObject* go) {
   if (go == nullptr || bag == nullptr) return;
   const std::int32_t capacity = GameData::BagMaxNum();
   if (bag->childCount() >= capacity) {
-    TipManager::Instance()->ShowTips("当前背包已满!", 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown("当前背包已满!"), 1, {});
     return;
   }
   const int n = bag->childCount() + 1;
@@ -149,7 +152,7 @@ void HollowGame::CheckItem() {
   engine::Transform* bag = Need(ColletList, "ColletList");
   if (bag == nullptr) return;
   if (bag->childCount() == 0) {
-    TipManager::Instance()->ShowTips("当前没有收集到任何物品!", 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown("当前没有收集到任何物品!"), 1, {});
     return;
   }
   AudioMgr::Instance()->Play("放置物品");
@@ -241,9 +244,31 @@ void HollowGame::PlaneUp() {
   if (t->position().y >= kPlaneTopY) return;
   const H_Player* p = Need(player, "player");
   if (p == nullptr) return;
-  const engine::Vec3 at = t->position();
-  t->SetPosition({at.x, p->transform()->position().y, at.z});
+  engine::Vec3 at = t->position();
+  const engine::Vec3 feet = p->transform()->position();
+  // Down in a pit of the dig site, away from the shaft, the platform comes up under him where he
+  // stands: the shaft's platform can't reach him there, and a pit deeper than a jump would keep
+  // him for good. Over the shaft, and anywhere a jump gets him out, it keeps to the shaft.
+  const bool overShaft = std::abs(feet.x - kPlaneRestPosition.x) <= kPlaneHalfSize &&
+                         std::abs(feet.z - kPlaneRestPosition.z) <= kPlaneHalfSize;
+  if (feet.y < kPlaneTopY && !overShaft && InDigSite(feet)) {
+    at.x = feet.x;
+    at.z = feet.z;
+  }
+  t->SetPosition({at.x, feet.y, at.z});
   t->Translate({Config::flySpeed * engine::Time::deltaTime(), 0.0f, 0.0f}, engine::Space::Self);
+}
+
+bool HollowGame::InDigSite(const engine::Vec3& point) const {
+  const engine::Transform* par = BlockPar.get();
+  if (par == nullptr) return false;
+  // The grid as SpawnBlock lays it out around its parent.
+  const engine::Vec3 origin = par->position();
+  auto inside = [](float v, float centre, float count) {
+    const float half = count * kCubeSize * 0.5f;
+    return v >= centre - half && v <= centre + half;
+  };
+  return inside(point.x, origin.x, kGridSize.x) && inside(point.z, origin.z, kGridSize.z);
 }
 
 void HollowGame::PlaneReset() {

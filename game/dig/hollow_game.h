@@ -59,6 +59,7 @@ class HollowGame : public MonoSigleton<HollowGame> {
   static constexpr float kHandful = 0.5f;
   static constexpr float kCubeSize = 0.5f;  // block grid spacing
   static constexpr float kPlaneTopY = -1.25f;
+  static constexpr float kPlaneHalfSize = 0.65f;  // the platform is 1.3 m square
   static constexpr float kFlyTime = 0.5f;
   static constexpr int kFlyPoints = 30;
   static inline const engine::Vec3 kGridSize{8.0f, 12.0f, 6.0f};
@@ -102,6 +103,8 @@ class HollowGame : public MonoSigleton<HollowGame> {
   // has reached Y -1.25.
   void PlaneUp();
   void PlaneReset();
+  // Whether `point` lies over the block grid's footprint (x and z; any height).
+  bool InDigSite(const engine::Vec3& point) const;
 
  protected:
   void OnInstanceAwake() override;

@@ -113,7 +113,12 @@ void Farmer::ToKillPlayer(std::function<void()> cb) {
   StopWalking(self);
   SetRun(true);
   // Where the player stands now: the callers have frozen him, and the guard does not follow.
-  const engine::Vec3 spot = player->transform()->position();
+  const engine::Vec3 stood = player->transform()->position();
+  engine::Vec3 along = stood - self->position();
+  along.y = 0.0f;
+  const float apart = glm::length(along);
+  const engine::Vec3 spot =
+      apart > kStrikeReach ? stood - along * (kStrikeReach / apart) : self->position();
   const engine::Ref<Farmer> me(this);
   MotionTool::MoveTo(self, spot, kRunAtPlayer, [me, cb = std::move(cb)] {
     if (!me) return;

@@ -47,6 +47,9 @@ class Farmer : public engine::Behaviour {
   static constexpr float kLongLeg = 5.0f;   // post <-> way point
   static constexpr float kShortLeg = 1.0f;  // way point <-> door
   static constexpr float kRunAtPlayer = 1.0f;
+  // He stops this far short of the player (along the ground) to strike: ending on the player's
+  // own spot put the player's view inside his head.
+  static constexpr float kStrikeReach = 0.9f;
   static inline const engine::Vec3 kFaceIn{0.0f, 270.0f, 0.0f};    // leaving his post
   static inline const engine::Vec3 kFaceCell{0.0f, 180.0f, 0.0f};  // at the door
   static inline const engine::Vec3 kFaceOut{0.0f, 90.0f, 0.0f};    // walking back
@@ -58,8 +61,8 @@ class Farmer : public engine::Behaviour {
   void MoveTo(std::function<void()> cb);
   // Walks from the cell door back to his post (6 s); `cb` when he is there.
   void MoveBack(std::function<void()> cb);
-  // Runs in 1 s to the player's position of this moment, strikes, calls `cb`, then the player
-  // dies.
+  // Runs in 1 s to an arm's length (kStrikeReach) short of the player's position of this
+  // moment, strikes, calls `cb`, then the player dies.
   void ToKillPlayer(std::function<void()> cb);
   // Takes the bag (every object flies to `target`), empties the HUD's count and shows `paper`.
   void GiveRolls();

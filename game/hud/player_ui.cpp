@@ -28,11 +28,13 @@
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/need.h"
+#include "game/player/death_notice.h"
 #include "game/player/h_player.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/shop_panel.h"
 #include "game_data/config.h"
 #include "game_data/game_data.h"
+#include "platform/language/language_manager.h"
 #include "platform/sdk/sdk_manager.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -110,12 +112,18 @@ void PlayerUi::Start() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// keyboard: key-down edges, in the order I, H, P
+// keyboard: key-down edges, in the order I, H, P, then C (call the guard) and B (a bigger bag),
+// which press their buttons only while those can be pressed
 // ---------------------------------------------------------------------------------------------
 void PlayerUi::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::I)) OnInteraction();
   if (engine::Input::GetKeyDown(engine::KeyCode::H)) OnHollow();
   if (engine::Input::GetKeyDown(engine::KeyCode::P)) OnShop();
+  auto pressable = [](const engine::Ref<engine::Button>& b) {
+    return b.alive() && b->gameObject()->activeInHierarchy() && b->IsInteractable();
+  };
+  if (engine::Input::GetKeyDown(engine::KeyCode::C) && pressable(Call)) OnCall();
+  if (engine::Input::GetKeyDown(engine::KeyCode::B) && pressable(BagUp)) OnBagUp();
 }
 
 // Every writer of the rolls (the sale, the shop's purchase, the paper-roll step) goes through the
@@ -182,7 +190,7 @@ void PlayerUi::OnCall() {
   PlayBtn();
   engine::Transform* bag = Need(HollowGame::Instance()->ColletList, "HollowGame.ColletList");
   if (bag == nullptr || bag->childCount() == 0) {
-    TipManager::Instance()->ShowTips(kNothingToSell, 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown(kNothingToSell), 1, {});
     return;
   }
   Farmer* guard = Need(HollowGame::Instance()->farmer, "HollowGame.farmer");
@@ -253,6 +261,11 @@ void PlayerUi::GuardArrived() {
     // He waits at the door for the sale, with no time limit.
     if (Farmer* guard = game->farmer.get()) guard->WaitForSale();
     return;
+  }
+  if (p != nullptr) {
+    p->deathReason = !pileHidden ? death_notice::kPileSeen
+                     : !rugFlat  ? death_notice::kRugRolled
+                                 : death_notice::kOutside;
   }
 
   engine::Ref<engine::FirstPersonController> controller =

@@ -4,6 +4,8 @@
 // DoHollow and the stroke, PlayerDie.
 #include "game/player/h_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -27,11 +29,13 @@
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
 #include "game/need.h"
+#include "game/player/death_notice.h"
 #include "game/player/hand.h"
 #include "game/trading/sell_panel.h"
 #include "game/trading/stone.h"
 #include "game_data/config.h"
 #include "game_data/game_data.h"
+#include "platform/language/language_manager.h"
 #include "tools/motion/motion_tool.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -48,7 +52,7 @@ constexpr int kCellLevel = 2;
 constexpr float kPanelShowTime = 0.15f;
 
 void Tip(const char* text) {
-  TipManager::Instance()->ShowTips(text, kTipInterval, {});
+  TipManager::Instance()->ShowTips(LanguageManager::Shown(text), kTipInterval, {});
 }
 
 void Sound(const char* name) {
@@ -67,8 +71,7 @@ bool IsPickable(std::string_view name) {
 // ---------------------------------------------------------------------------------------------
 // lifecycle and focus
 // ---------------------------------------------------------------------------------------------
-void H_Player::OnInstanceAwake() {
-}
+void H_Player::OnInstanceAwake() {}
 
 void H_Player::OnEnable() {
   Messenger::AddListener("DoAction", CallBackDelegate::Bind(this, &H_Player::DoAction));
@@ -82,6 +85,21 @@ void H_Player::OnDisable() {
 
 void H_Player::Update() {
   Focus();
+}
+
+void H_Player::LateUpdate() {
+  if (!dying_) return;
+  // The body turns about its feet; the eye is kept straight above them, sinking as the body
+  // tips (its local place is the world's up turned back by the body's rotation).
+  engine::Transform* eye = transform()->Find("Camera");
+  if (eye == nullptr) return;
+  const engine::Quat body = transform()->rotation();
+  const float tilt =
+      std::acos(std::clamp(glm::dot(body * engine::vec3::up, engine::vec3::up), -1.0f, 1.0f));
+  const float f = std::clamp(tilt / glm::radians(kDeathRollZ), 0.0f, 1.0f);
+  const float h = eyeHeight_ + (kDeathEyeHeight - eyeHeight_) * f;
+  eye->SetLocalPosition(glm::inverse(body) * engine::Vec3(0.0f, h, 0.0f) /
+                        transform()->lossyScale());
 }
 
 void H_Player::Focus() {
@@ -239,6 +257,7 @@ bool H_Player::CatchIfOutside(Farmer* guard) {
   if (transform()->position().z <= kCellEdgeZ) return false;
   // Caught outside the cell: frozen while the guard runs at him.
   if (firstPer) firstPer->MoveSpeed = 0.0f;
+  deathReason = death_notice::kOutside;
   const engine::Ref<H_Player> self(this);
   guard->ToKillPlayer([self] {
     if (self && self->firstPer) self->firstPer->MoveSpeed = kMoveSpeed;
@@ -316,7 +335,13 @@ void H_Player::StrokeLands(const engine::Ref<engine::GameObject>& block,
 // PlayerDie
 // ---------------------------------------------------------------------------------------------
 void H_Player::PlayerDie() {
-  // The view tips over on its side, then the cell starts afresh; nothing saved changes.
+  // The view tips over on its side, then the cell starts afresh; nothing saved changes. Why
+  // shows over the fall and the fade.
+  if (!deathReason.empty()) death_notice::Show(deathReason);
+  if (engine::Transform* eye = transform()->Find("Camera"); eye != nullptr && !dying_) {
+    dying_ = true;
+    eyeHeight_ = eye->localPosition().y;
+  }
   MotionTool::RotateZ(transform(), kDeathRollZ, kDeathTurnTime,
                       [] { LevelMgr::LoadLv(kCellLevel); });
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -37,7 +38,8 @@ class H_Player : public MonoSigleton<H_Player> {
   std::int32_t curHovelId = 0;            // shovel in the hand (catalogue position)
   engine::Ref<engine::GameObject> curGo;  // the focused object, rewritten every frame
   engine::Ref<Hand> hand;
-  bool isFlip = false;  // the rug lies flat over the dig site (the scene sets the start value)
+  std::string deathReason;  // why the guard strikes (death_notice's key); shown as he falls
+  bool isFlip = false;      // the rug lies flat over the dig site (the scene sets the start value)
   engine::Ref<engine::FirstPersonController> firstPer;  // move speed 0 freezes the player
 
   // The controller's normal walking speed, restored after a freeze.
@@ -50,8 +52,11 @@ class H_Player : public MonoSigleton<H_Player> {
   void DoAction();
   // "DoHollow": a dig stroke on the focused "Block" when there is energy left.
   void DoHollow();
-  // The guard has struck: the view tips over in 1 s, then the cell scene loads afresh.
+  // The guard has struck: the view tips over in 1 s, then the cell scene loads afresh. The body
+  // rolls on its side; the eye sinks to the floor above the feet, inside the body's own column,
+  // so the view never swings into the guard or a wall.
   void PlayerDie();
+  static constexpr float kDeathEyeHeight = 0.25f;  // where the eye rests, above the feet
 
  protected:
   // --- lifecycle ---
@@ -59,6 +64,7 @@ class H_Player : public MonoSigleton<H_Player> {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   // --- steps of the orders ---
@@ -74,4 +80,7 @@ class H_Player : public MonoSigleton<H_Player> {
   // Beyond Z 4 (outside the cell): frozen, and the guard runs at him. True when caught.
   bool CatchIfOutside(Farmer* guard);
   void StrokeLands(const engine::Ref<engine::GameObject>& block, const engine::Ref<Stone>& stone);
+
+  bool dying_ = false;
+  float eyeHeight_ = 0.0f;  // the camera's height above the feet when the guard struck
 };

@@ -13,6 +13,7 @@
 #include "game/trading/shop_panel.h"
 #include "game_data/game_data.h"
 #include "game_data/item_config.h"
+#include "platform/language/language_manager.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void Item::Awake() {
   }
 }
 
+std::string Item::StrokesText(std::int32_t strokes) {
+  const std::string word = LanguageManager::Shown(kStrokesWord);
+  if (word == kStrokesWord) return word + ": " + std::to_string(strokes);  // "每块挖掘次数: 4"
+  if (strokes == 1 && word == "strokes per block") return "1 stroke per block";
+  return std::to_string(strokes) + " " + word;  // "4 strokes per block"
+}
+
 void Item::OnEnable() {
   Refresh();
 }
@@ -64,6 +72,7 @@ void Item::Refresh() {
     return;
   }
   if (priceTxt.alive()) priceTxt->text = std::to_string(price);
+  if (strokesTxt.alive()) strokesTxt->text = StrokesText(config->GetHovelInfo(id).hollowCount);
   const bool owned = IsOwned(id);
   SetShown(bugBtn, !owned);
   SetShown(changeBtn, owned);
@@ -78,7 +87,7 @@ void Item::OnBuy() {
   }
   const std::int32_t rolls = GameData::Roll();
   if (rolls < price) {
-    TipManager::Instance()->ShowTips(kTooFewRollsTip, 1, {});
+    TipManager::Instance()->ShowTips(LanguageManager::Shown(kTooFewRollsTip), 1, {});
     return;
   }
   // Payment, ownership and the choice in one committed write: all of them or none.
@@ -121,6 +130,7 @@ void Item::HideShop() {
 void Item::Describe(engine::FieldBuilder<Item>& f) {
   f("id", &Item::id);
   f("priceTxt", &Item::priceTxt);
+  f("strokesTxt", &Item::strokesTxt);
   f("bugBtn", &Item::bugBtn);
   f("changeBtn", &Item::changeBtn);
   f("price", &Item::price);

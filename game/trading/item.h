@@ -22,10 +22,14 @@ class Item : public engine::Behaviour {
   static void Describe(engine::FieldBuilder<Item>& f);    // fields as scene files name them
   static constexpr const char* kOwnedKeyPrefix = "Itme";  // the save format's spelling
   static constexpr const char* kTooFewRollsTip = "当前卷纸数量不足!";
+  static constexpr const char* kStrokesWord = "每块挖掘次数";  // strokes per block
+  // What a shovel does, in the market's language.
+  static std::string StrokesText(std::int32_t strokes);
   static constexpr float kHideSeconds = 0.1f;
 
   std::int32_t id = 0;                    // shovel id: position in ItemConfig::hovelInfos
   engine::Ref<engine::Text> priceTxt;     // shows price
+  engine::Ref<engine::Text> strokesTxt;   // what the shovel does: "4 strokes per block"
   engine::Ref<engine::Button> bugBtn;     // buy; shown while not owned
   engine::Ref<engine::Button> changeBtn;  // equip; shown once owned
   std::int32_t price = 0;                 // in rolls, from the catalogue

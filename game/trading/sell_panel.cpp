@@ -136,7 +136,7 @@ void SellPanel::OnSell() {
   const int n = drawDeal ? drawDeal() : engine::Random::Range(1, 100);
   const bool success = static_cast<float>(n) <= curRate;
   const float paid = success ? curPrice : curPrice * kFailedDealShare;
-  SetText(priceTxt, success ? kSuccessText : kFailureText);
+  SetText(priceTxt, LanguageManager::Shown(success ? kSuccessText : kFailureText));
   GameData::SetRoll(AddRolls(GameData::Roll(), static_cast<std::int64_t>(std::floor(paid))));
 
   TimeManager::Instance()->DelayAction(kResultSeconds,

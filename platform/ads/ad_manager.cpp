@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {
@@ -394,7 +395,8 @@ void ADManager::Start() {
   if (!isApplication && logoimg) {
     if (isGuoNei) {
       logoimg->SetActive(true);
-      setTimeOut(CallBackDelegate::Callback<>::Bind(this, &ADManager::HideLogo), 2.5f);
+      logoShown_ = 0.0;
+      setTimeOut(CallBackDelegate::Callback<>::Bind(this, &ADManager::HideLogo), kLogoSeconds);
     } else {
       logoimg->SetActive(false);
     }
@@ -406,6 +408,18 @@ void ADManager::HideLogo() {
   if (logoimg) logoimg->SetActive(false);
 }
 
+void ADManager::FadeLogo(double dt) {
+  engine::GameObject* logo = logoimg.get();
+  if (logo == nullptr || !logo->activeSelf()) return;
+  // It stays, above the scene change's fade, and fades out over its last moments instead of
+  // vanishing at once.
+  logoShown_ += dt;
+  auto* group = logo->GetComponent<engine::CanvasGroup>();
+  if (group == nullptr) group = logo->AddComponent<engine::CanvasGroup>();
+  group->alpha = static_cast<float>(
+      std::clamp((static_cast<double>(kLogoSeconds) - logoShown_) / kLogoFadeSeconds, 0.0, 1.0));
+}
+
 void ADManager::Update() {
   if (gameObject()->destroyPending()) return;
   Tick(engine::Runtime::Current().clock().unscaledDeltaTime());
@@ -413,6 +427,7 @@ void ADManager::Update() {
 
 void ADManager::Tick(double dt) {
   if (insertTimeCount > 0.0) insertTimeCount -= dt;
+  FadeLogo(dt);
 
   bjgcount += dt;
   if (bjgcount + kEpsilon >= static_cast<double>(bannertimejg)) {

@@ -62,7 +62,10 @@ class ADManager : public engine::Behaviour {
   std::int32_t insertTimeLimit = 0;  // s, minimum interval between interstitials
   double insertTimeCount = 0.0;      // s left before the next interstitial may show
   double bjgcount = 0.0;             // s since the last banner refresh
-  double insertcount = 0.0;          // s since the last periodic interstitial
+  // The publisher logo of domestic builds: 2.5 s, the last 0.3 s fading out.
+  static constexpr float kLogoSeconds = 2.5f;
+  static constexpr double kLogoFadeSeconds = 0.3;
+  double insertcount = 0.0;  // s since the last periodic interstitial
 
   // One pending delayed call (setTimeOut).
   struct TimedCall {
@@ -158,6 +161,7 @@ class ADManager : public engine::Behaviour {
   void Update() override;  // the frame tick
 
  private:
+  double logoShown_ = 0.0;  // s the logo has been showing
   HostMainActivity Host() const { return HostMainActivity(calssl); }
   // The gate of the ads-on operations; `line` is the diagnostic when ads are off.
   bool AdsOn(const char* line) const;
@@ -166,5 +170,6 @@ class ADManager : public engine::Behaviour {
   // The no-reward step of "onVideoFailed" (failed) and "onVideoClose" (closed).
   void NoReward(const char* message, bool failed);
   void HideLogo();
+  void FadeLogo(double dt);
   void Tick(double dt);
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/wants_pointer.h"
 #include "platform/ads/ad_manager.h"
+#include "platform/desktop_host/overlay_ui.h"
 #include "platform/host/host_contract.h"
 
 namespace {
@@ -41,42 +42,17 @@ std::int32_t ArgInt(const std::vector<engine::JavaArg>& args, std::size_t i) {
   return n != nullptr ? *n : 0;
 }
 
-engine::RectTransform* Place(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                             engine::Vec2 pivot, engine::Vec2 size, engine::Vec2 position) {
-  engine::RectTransform* rt = engine::RectTransform::Ensure(go);
-  rt->SetAnchorMin(anchorMin);
-  rt->SetAnchorMax(anchorMax);
-  rt->SetPivot(pivot);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return rt;
-}
-
-engine::GameObject* Panel(const char* name, engine::Transform* parent, const engine::Color& color) {
-  engine::GameObject* go = engine::GameObject::Create(name, parent);
-  go->AddComponent<engine::Image>()->color = color;
-  return go;
-}
-
-engine::Text* Label(engine::Transform* parent, const std::string& text, int size) {
-  engine::GameObject* go = engine::GameObject::Create("Text", parent);
-  Place(go, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->alignment = engine::TextAnchor::MiddleCenter;
-  t->color = engine::Color::White();
-  t->raycastTarget = false;
-  return t;
-}
+using overlay_ui::Label;
+using overlay_ui::Panel;
+using overlay_ui::Place;
 
 // A labelled button in the top-right corner of `parent`.
 engine::Button* CornerButton(const char* name, engine::Transform* parent, const std::string& text,
                              engine::Vec2 size) {
-  engine::GameObject* go = Panel(name, parent, engine::Color{0.85f, 0.2f, 0.2f, 1.0f});
-  Place(go, {1, 1}, {1, 1}, {1, 1}, size, {-16, -16});
-  Label(go->transform(), text, 36);
-  return go->AddComponent<engine::Button>();
+  engine::Button* b =
+      overlay_ui::LabelledButton(name, parent, text, engine::Color{0.85f, 0.2f, 0.2f, 1.0f}, 36);
+  Place(b->gameObject(), {1, 1}, {1, 1}, {1, 1}, size, {-16, -16});
+  return b;
 }
 
 }  // namespace
@@ -291,6 +267,14 @@ void DesktopAdsOverlay::Serve() {
 }
 
 void DesktopAdsOverlay::Handle(const DesktopAds::Call& call) {
+  if (ads_ && !ads_->settings().visible) {
+    HandleUnseen(call);
+  } else {
+    Show(call);
+  }
+}
+
+void DesktopAdsOverlay::Show(const DesktopAds::Call& call) {
   const std::string& m = call.method;
   const auto& a = call.args;
   if (m == "showBanner") {
@@ -354,6 +338,23 @@ void DesktopAdsOverlay::Handle(const DesktopAds::Call& call) {
   // initSDK: the host's log line is all it shows (it comes before anything is on screen).
 }
 
+// The same calls answered without drawing an ad: what the player asked for still happens.
+void DesktopAdsOverlay::HandleUnseen(const DesktopAds::Call& call) {
+  const std::string& m = call.method;
+  if (m == "showBanner") {
+    ++banner_requests_;
+  } else if (m == "showVideo") {
+    Send(std::string(host_contract::kOnVideoShow), "");
+    SendOutcome(ads_->settings().video);
+  } else if (m == "showNativeImage_self" || m == "showNativeImage_selfId") {
+    native_left_.push_back(ads_->settings().nativeSeconds);
+  } else if (m == "androidToast" || m == "more" || m == "yszc" || m == "haoping" || m == "slts" ||
+             m == "enterVivoGameCenter" || m == "exitGame") {
+    Show(call);  // a toast, or the answer to the player's own button: no ad, so it shows
+  }
+  // Interstitials, native boxes, banners hidden and the host's bookkeeping: nothing to draw.
+}
+
 void DesktopAdsOverlay::ShowInterstitial(const std::string& text) {
   Build();
   interstitial_text_->text = text;
@@ -388,6 +389,10 @@ void DesktopAdsOverlay::EndVideo(DesktopVideoOutcome outcome) {
   if (!videoShown()) return;
   video_->SetActive(false);
   video_left_ = 0.0;
+  SendOutcome(outcome);
+}
+
+void DesktopAdsOverlay::SendOutcome(DesktopVideoOutcome outcome) {
   switch (outcome) {
     case DesktopVideoOutcome::Complete:
       Send(std::string(host_contract::kOnVideoComplete), "");

@@ -19,7 +19,11 @@
 //     at the top for a moment (the game center also answers "enterVivoGameCenterSucccess");
 //     "exitGame" asks the application to quit. The host's bookkeeping calls ("engterGame",
 //     "overGame", "onEvent", "sendAdAction", "nativeImageBtnClicked_self") show a notice too.
-// Everything shown takes the pointer except notices; the game never waits on any of it. Host
+// Everything shown takes the pointer except notices; the game never waits on any of it.
+// With `visible` off (the desktop game's default) nothing of an ad is drawn: a banner, an
+// interstitial or a native box is answered without a picture, a rewarded video ends at once with
+// the outcome of the settings, and the host's bookkeeping notices stay silent; toasts and the
+// answers to the player's own buttons (more games, privacy, rating) still show. Host
 // messages go through DesktopHost::SendToGame, so they arrive in the next frame like real ones.
 //
 // The market setting, when given, replaces ADManager::Locale_area before the manager starts
@@ -78,6 +82,7 @@ struct DesktopAdsSettings {
   // addresses), else this base address followed by the file name ("http://127.0.0.1:8642/").
   std::string nativeImageBase = {};
   int sortingOrder = 2000;  // overlay canvas, above the loading overlay (1000)
+  bool visible = true;      // draw the ads (tests, --ads show); off: answered without a picture
 };
 
 // --- the simulation (process-wide, like the host it listens to) ---
@@ -144,6 +149,9 @@ class DesktopAdsOverlay final : public engine::RuntimeService {
  private:
   void Serve();  // takes and serves the queued calls
   void Handle(const DesktopAds::Call& call);
+  void Show(const DesktopAds::Call& call);          // drawn
+  void HandleUnseen(const DesktopAds::Call& call);  // answered without a picture
+  void SendOutcome(DesktopVideoOutcome outcome);
   void TickVideo(double dt);
   void TickNotice(double dt);
   void TickNative(double dt);

@@ -168,6 +168,64 @@ const std::array<LanguageConfig::Row, LanguageConfig::kRows> LanguageConfig::lan
     {"1.0", "新手引导", "Tutorial"},
     {"1.0", "背包已满", "Bag Full"},
     {"1.0", "体力", "Energy"},
+    // 155: the cell's messages: refusal tips, deal results, the countdown, the HUD's labels
+    {"1.0", "当前没有可以出售的物品!", "You have nothing the guard would buy!"},  // 155
+    {"1.0", "当前已手捧沙土!", "Your hands are already full of dirt!"},
+    {"1.0", "当前没有沙土!", "You carry no dirt!"},
+    {"1.0", "当前能量不足!", "Not enough energy to dig!"},
+    {"1.0", "当前背包已满!", "Your bag is full!"},
+    {"1.0", "当前没有收集到任何物品!", "You have not collected anything yet!"},  // 160
+    {"1.0", "当前卷纸数量不足!", "Not enough paper rolls!"},
+    {"1.0", "当前没有可以贩卖的物品!", "You have nothing to sell!"},
+    {"1.0", "<color=#00ff00ff>成功</color>", "<color=#00ff00ff>Deal!</color>"},
+    {"1.0", "<color=#ff0000ff>失败</color>", "<color=#ff0000ff>No deal</color>"},
+    {"1.0", "狱警巡查", "Guard inspects in"},  // 165
+    {"1.0", "背包", "Bag"},
+    {"1.0", "卷纸", "Rolls"},
+    {"1.0", "每块挖掘次数", "strokes per block"},
+    {"1.0", "暂停中", "Paused"},
+    {"1.0", "回到主页", "Quit to Home"},  // 170
+    {"1.0", "退出游戏", "Quit Game"},
+    {"1.0", "跳过引导 (Enter)", "Skip Guide (Enter)"},
+    {"1.0", "你被狱警抓住了!", "Caught by the guard!"},
+    {"1.0", "狱警看见了土堆。",
+     "He saw the dirt pile: flush it all down the toilet first."},  // 174
+    {"1.0", "地毯没有铺平。", "The rug was rolled up: lay it flat over the hole first."},
+    {"1.0", "你不在牢房里。", "You were outside the cell: be on the cell floor when he comes."},
+    // 177: the first visit's guide
+    {"1.0", "卷起地毯：看着地毯按 I。", "Roll up the rug: look at it and press I."},
+    {"1.0", "挖地：看着一块地板按 H，直到它碎掉。",
+     "Dig: look at a floor block and press H until it breaks."},
+    {"1.0", "把土倒进马桶：在土堆上按 I，再在马桶上按 I，直到土堆没了。",
+     "Carry the dirt to the toilet: I at the pile, then I at the toilet, until the pile is gone."},
+    {"1.0", "收集埋着的东西：看着它按 I。",
+     "Collect what is buried: look at it and press I."},  // 180
+    {"1.0", "呼叫狱警前先铺平地毯 (I)，再按 C 呼叫。",
+     "Lay the rug flat (I) before you call the guard with C: he must not see the hole."},
+    {"1.0", "倒计时结束时要待在牢房里，否则会被抓。",
+     "When the countdown ends, be inside the cell, or he catches you."},
+    // 183: the desktop's settings
+    {"1.0", "音乐", "Music"},
+    {"1.0", "音效", "Sound"},
+    {"1.0", "音乐音量", "Music volume"},  // 185
+    {"1.0", "音效音量", "Effect volume"},
+    {"1.0", "鼠标灵敏度", "Mouse sensitivity"},
+    {"1.0", "反转Y轴", "Invert Y"},
+    {"1.0", "全屏", "Full screen"},
+    {"1.0", "开", "On"},  // 190
+    {"1.0", "关", "Off"},
+    {"1.0", "画质", "Graphics quality"},
+    {"1.0", "低", "Low"},
+    {"1.0", "中", "Medium"},  // 195
+    {"1.0", "高", "High"},
+    {"1.0", "前进", "Forward"},
+    {"1.0", "后退", "Back"},
+    {"1.0", "左移", "Left"},
+    {"1.0", "右移", "Right"},  // 200
+    {"1.0", "跳跃", "Jump"},
+    {"1.0", "奔跑", "Sprint"},
+    {"1.0", "更改", "Change"},
+    {"1.0", "请按一个键…", "Press a key…"},
 }};
 
 int LanguageConfig::FindRow(std::string_view text, int column) {

@@ -14,7 +14,8 @@
 
 class LanguageConfig {
  public:
-  static constexpr std::size_t kRows = 155;
+  static constexpr std::size_t kRows = 204;
+  static constexpr std::size_t kVocabularyRows = 155;  // the interface vocabulary; then messages
   static constexpr std::size_t kColumns = 3;
   static constexpr int kChinese = 1;  // column and language type
   static constexpr int kEnglish = 2;

@@ -46,6 +46,15 @@ int LanguageManager::getLanguageType() {
   return code == 1 ? LanguageConfig::kChinese : LanguageConfig::kEnglish;
 }
 
+std::string LanguageManager::Shown(std::string_view chinese) {
+  if (!_instance || !ADManager::_instance) return std::string(chinese);
+  if (getLanguageType() == LanguageConfig::kChinese) return std::string(chinese);
+  const int row = LanguageConfig::FindRow(chinese, LanguageConfig::kChinese);
+  if (row < 0) return std::string(chinese);
+  return std::string(LanguageConfig::languageArray[static_cast<std::size_t>(
+      row)][static_cast<std::size_t>(LanguageConfig::kEnglish)]);
+}
+
 std::string LanguageManager::getLanguageText(std::string_view str) {
   const int lt = getLanguageType();
   const int row = LanguageConfig::FindRow(str, changeType);

@@ -76,6 +76,10 @@ class LanguageManager : public engine::Behaviour {
   static int getLanguageType();
   // `str` in the running language, or `str` itself when the table lacks it.
   static std::string getLanguageText(std::string_view str);
+  // A text the game writes at run time (a tip, a deal result, a label), keyed by its Chinese
+  // form whatever language the scenes are authored in: the English row in an overseas build,
+  // else the text itself (also before both managers exist, or when the table lacks it).
+  static std::string Shown(std::string_view chinese);
   // The key a button's state sprite is swapped under: "<name>_<width>_<height>".
   static std::string SpriteKey(const engine::Sprite& sprite);
 

@@ -175,4 +175,28 @@ TEST(GameSessionTest, OnAndroidTheSaveLivesInTheHostsFolderUnlessOneIsGiven) {
   fs::remove_all(root);
 }
 
+TEST(OptionsTest, AdsAreDrawnOnlyWhenAsked) {
+  struct Case {
+    std::vector<std::string> args;
+    bool visible;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"--market", "EN"}, false},
+      {{"--ads", "show"}, true},
+      {{"--ads-video", "fail"}, true},
+      {{"--ads-ggtype", "2"}, true},
+      {{"--ads-video", "fail", "--ads", "hide"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = ParseOptions(c.args, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(AdsVisible(*o), c.visible) << ::testing::PrintToString(c.args);
+  }
+  std::string error;
+  EXPECT_FALSE(ParseOptions({"--ads", "maybe"}, error).has_value());
+  EXPECT_NE(std::string(kUsage).find("--ads show"), std::string::npos);
+}
+
 }  // namespace

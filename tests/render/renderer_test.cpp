@@ -250,6 +250,42 @@ TEST_F(RendererTest, RepeatedMeshesAreDrawnInstanced) {
   EXPECT_EQ(stats().drawCalls, 2);
 }
 
+// The dig site's floor: blocks packed face to face under a moved parent, lit from above, seen
+// at a slant from many places. Their shared corners must close: no pixel of the dark sides
+// beneath shows through the lit top.
+TEST_F(RendererTest, BlocksPackedFaceToFaceLeaveNoPinholesAtTheirCorners) {
+  engine::Camera* cam = AddCamera({0, 0, 0});
+  AddLook(Color{0, 0, 0, 1}, Color{0.05f, 0.05f, 0.05f, 1});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetEulerAngles({90, 0, 0});  // straight down
+  auto* light = sun->AddComponent<engine::Light>();
+  light->type = engine::LightType::Directional;
+  light->intensity = 1.0f;
+  GameObject* grid = GameObject::Create("Blocks");
+  grid->transform()->SetPosition({-0.0831f, -0.2417f, 0.1297f});
+  for (int x = 0; x < 16; ++x) {
+    for (int y = 0; y < 2; ++y) {
+      for (int z = 0; z < 16; ++z) {
+        AddShape(PrimitiveType::Cube, {}, Vec3(0.5f), Color{0.42f, 0.29f, 0.18f, 1}, grid)
+            ->transform()
+            ->SetLocalPosition({x * 0.5f - 3.75f, y * 0.5f - 0.5f, z * 0.5f - 3.75f});
+      }
+    }
+  }
+  int holes = 0;
+  for (int i = 0; i < 24; ++i) {
+    cam->transform()->SetPosition({0.013f * i - 0.1f, 1.3f + 0.017f * i, -1.9f + 0.011f * i});
+    cam->transform()->SetRotation(engine::RotationFromEuler({48.0f + 0.7f * i, 3.0f * i, 0}));
+    Draw();
+    // The middle of the picture lies well inside the blocks' lit top.
+    for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y) {
+      for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x)
+        if (At(x, y)[0] < 60) ++holes;
+    }
+  }
+  EXPECT_EQ(holes, 0);
+}
+
 TEST_F(RendererTest, FocusedObjectIsDrawnBrighterWithItsChildren) {
   AddCamera({0, 0, -4});
   AddLook(kBlue, Color{0.5f, 0.5f, 0.5f, 1});

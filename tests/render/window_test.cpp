@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/pause/desktop_settings.h"
+#include "app/pause/key_bindings.h"
+#include "app/pause/pause_menu.h"
 #include "app/window/key_map.h"
 #include "engine/character/character_input.h"
 #include "engine/character/first_person_controller.h"
@@ -117,6 +120,42 @@ TEST_F(WindowInputTest, TabCapturesTheCursorAndTheCharacterReadsKeysOnlyThen) {
   EXPECT_FALSE(character.readKeysAndMouse);
 }
 
+// Escape pauses in the cell (time stops, the cursor is freed, the key never reaches the game);
+// Escape again resumes. The Android back key reaches the game as its Escape (it quits).
+TEST_F(WindowInputTest, EscapePausesInTheCellAndTheBackKeyStillReachesTheGame) {
+  WindowSettings w;
+  w.captureCursor = true;
+  Open(w);
+  if (window == nullptr) return;
+  session->BootScene(session->SceneFile("cell"));
+  Frame(3);
+  ASSERT_TRUE(window->cursorCaptured());
+  auto& pause = rt().Service<PauseMenu>();
+  PushKey(SDLK_ESCAPE, true);
+  Frame();
+  EXPECT_TRUE(pause.paused());
+  EXPECT_FALSE(rt().input().GetKeyDown(KeyCode::Escape));
+  EXPECT_EQ(rt().clock().timeScale(), 0.0);
+  PushKey(SDLK_ESCAPE, false);
+  Frame();
+  EXPECT_FALSE(window->cursorCaptured()) << "freed for the menu";
+  PushKey(SDLK_p, true);
+  Frame();
+  EXPECT_FALSE(rt().input().GetKeyDown(KeyCode::P)) << "the game's keys wait";
+  PushKey(SDLK_p, false);
+  PushKey(SDLK_ESCAPE, true);
+  PushKey(SDLK_ESCAPE, false);
+  Frame(2);
+  EXPECT_FALSE(pause.paused());
+  EXPECT_EQ(rt().clock().timeScale(), 1.0);
+  EXPECT_TRUE(window->cursorCaptured()) << "captured again";
+
+  PushKey(SDLK_AC_BACK, true);
+  Frame();
+  EXPECT_FALSE(pause.paused());
+  EXPECT_TRUE(rt().input().GetKeyDown(KeyCode::Escape)) << "the game's back: it quits";
+}
+
 // Menus keep the cursor free for their buttons; the cell's first-person view captures it.
 TEST_F(WindowInputTest, CursorIsCapturedWhileTheViewIsAFirstPersonCharacters) {
   WindowSettings w;
@@ -174,6 +213,35 @@ TEST_F(WindowInputTest, F11SwitchesFullScreenBackAndForth) {
   PushKey(SDLK_F11, true);
   Frame();
   EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(WindowInputTest, TheGameHearsTheActionOfTheKeyBoundAndARebindingTakesItsKey) {
+  auto& keys = rt().Service<KeyBindings>();
+  keys.Listen(8);  // calling the guard
+  PushKey(SDLK_g, true);
+  Frame();
+  PushKey(SDLK_g, false);
+  Frame();
+  EXPECT_FALSE(rt().input().GetKeyUp(KeyCode::C)) << "the rebinding had the key, press and release";
+  EXPECT_EQ(KeyBindings::Bound(8), KeyCode::G);
+  PushKey(SDLK_g, true);
+  Frame();
+  EXPECT_TRUE(rt().input().GetKeyDown(KeyCode::C));
+  PushKey(SDLK_g, false);
+  PushKey(SDLK_c, true);
+  Frame();
+  EXPECT_TRUE(rt().input().GetKeyUp(KeyCode::C));
+  EXPECT_FALSE(rt().input().GetKeyDown(KeyCode::C)) << "C is nobody's key now";
+  KeyBindings::ResetAll();
+}
+
+TEST_F(WindowInputTest, InvertYTurnsTheLookUpsideDown) {
+  window->SetCursorCaptured(true);
+  engine::PlayerPrefs::SetInt(DesktopSettings::kInvertYKey, 1);
+  PushMotion(100, 100, 5, 3);
+  Frame();
+  EXPECT_EQ(rt().input().mouseDelta(), Vec2(5, 3));
+  engine::PlayerPrefs::SetInt(DesktopSettings::kInvertYKey, 0);
 }
 
 TEST_F(WindowInputTest, F10StepsTheGraphicsQualityDownAndRoundAndKeepsItInTheSave) {

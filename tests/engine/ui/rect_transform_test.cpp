@@ -146,5 +146,29 @@ TEST_F(RectTransformTest, AnchoredPositionFromFilesAppliesUnderTheParent) {
              "copy of the template");
 }
 
+// A check mark in a box pinned by its right edge (pivot 1, 0.5): a file that gives the mark no
+// anchored position means (0, 0), at its anchors, so it sits in the box's middle, not on the
+// box's pivot.
+TEST_F(RectTransformTest, AnElementWithoutAnAnchoredPositionSitsAtItsAnchors) {
+  const std::string file = ::testing::TempDir() + "/ui_unplaced.scene.json";
+  std::ofstream(file) << R"({"objects": [ {"name": "Canvas",
+      "components": [ {"type": "RectTransform"}, {"type": "Canvas"} ],
+      "children": [ {"name": "Box", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5],
+          "pivot": [1, 0.5], "sizeDelta": [80, 80], "anchoredPosition": [-30, 0]}} ],
+        "children": [ {"name": "Mark", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [52, 52]}} ]} ]} ]} ]})";
+  rt->scenes().LoadSceneFileNow(file);
+  auto* box = GameObject::Find("Canvas/Box")->GetComponent<RectTransform>();
+  auto* mark = GameObject::Find("Canvas/Box/Mark")->GetComponent<RectTransform>();
+  ExpectVec2(mark->anchoredPosition(), {0, 0}, "anchored");
+  const auto b = box->GetWorldCorners();
+  const auto m = mark->GetWorldCorners();
+  ExpectVec2(Vec2(m[0] + m[2]) * 0.5f, Vec2(b[0] + b[2]) * 0.5f, "the mark's middle");
+  // Made in code, the same: a fresh element starts at its anchors.
+  RectTransform* made = RectTransform::Ensure(GameObject::Create("Made", box->transform()));
+  ExpectVec2(made->anchoredPosition(), {0, 0}, "made in code");
+}
+
 }  // namespace
 }  // namespace engine::testing

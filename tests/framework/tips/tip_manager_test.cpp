@@ -115,6 +115,21 @@ TEST_F(TipManagerTest, RisesFadesAndCallsBackOnceBeforeGoingBackToThePool) {
   EXPECT_EQ(calls, 1);
 }
 
+// The desktop game's readable hold: the tip waits at the top before its 0.5 s fade.
+TEST_F(TipManagerTest, ADesktopHoldKeepsTheTipReadableBeforeItFades) {
+  TipManager::readableHoldSeconds = TipManager::kDesktopHoldSeconds;
+  int calls = 0;
+  tips->ShowTips("当前没有沙土!", 1, [&] { ++calls; });
+  GameObject* tip = Shown().at(0);
+  Frame(60 + 89);  // risen, then held 1.5 s less a frame
+  EXPECT_FLOAT_EQ(LocalY(tip), 250.0f);
+  EXPECT_FLOAT_EQ(tip->GetComponentInChildren<engine::Text>(true)->color.a, 1.0f);
+  Frame(31);  // 3 s in all: faded
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(tip->activeSelf());
+  TipManager::readableHoldSeconds = 0.0f;
+}
+
 TEST_F(TipManagerTest, GateReopensAfterTheIntervalWhileTheFirstStillFades) {
   tips->ShowTips("一", 1, {});
   Frame(59);

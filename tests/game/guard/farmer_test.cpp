@@ -206,7 +206,7 @@ TEST_F(FarmerTest, BusOrdersReachHimOnlyWhileEnabled) {
 // ---------------------------------------------------------------------------------------------
 // strike
 // ---------------------------------------------------------------------------------------------
-TEST_F(FarmerTest, ToKillPlayerRunsToWhereThePlayerStoodStrikesThenThePlayerDies) {
+TEST_F(FarmerTest, ToKillPlayerRunsToAnArmsLengthOfWhereThePlayerStoodStrikesThenHeDies) {
   const Vec3 stood{2.0f, 0.0f, 6.0f};
   player->transform()->SetPosition(stood);
   farmer->transform()->SetPosition(kDoor);
@@ -225,7 +225,11 @@ TEST_F(FarmerTest, ToKillPlayerRunsToWhereThePlayerStoodStrikesThenThePlayerDies
   EXPECT_FALSE(ani->GetBool("atk"));
   Frame();
   EXPECT_EQ(done, 1);
-  EXPECT_TRUE(engine::ApproxEqual(At(), stood));
+  // An arm's length short of where the player stood, on the line from the door.
+  const Vec3 reach = stood - glm::normalize(Vec3(stood.x - kDoor.x, 0.0f, stood.z - kDoor.z)) *
+                                 Farmer::kStrikeReach;
+  EXPECT_TRUE(engine::ApproxEqual(At(), Vec3(reach.x, kDoor.y, reach.z)))
+      << At().x << " " << At().y << " " << At().z;
   EXPECT_FALSE(playerFallingAtCallback) << "the completion runs before the player's death";
   EXPECT_TRUE(tweens.IsTweening(player->transform())) << "the player's fall has begun";
   EXPECT_TRUE(ani->GetBool("run")) << "run stays on";

@@ -33,6 +33,7 @@
 #include "game/dig/hollow_game.h"
 #include "game/guard/farmer.h"
 #include "game/hud/player_ui.h"
+#include "game/player/death_notice.h"
 #include "game/player/h_player.h"
 #include "game/register_types.h"
 #include "game/trading/sell_panel.h"
@@ -395,9 +396,12 @@ TEST_F(PlayerUiTest, GuardStrikesWhenHeFindsAFault) {
     bool pileShown;
     float z;
     bool rugFlat;
+    const char* reason;  // what the player reads as he falls
   };
-  for (const Case& c : {Case{"pile", true, 1.0f, true}, Case{"outside", false, 4.01f, true},
-                        Case{"rug", false, 1.0f, false}}) {
+  for (const Case& c : {Case{"pile", true, 1.0f, true, death_notice::kPileSeen},
+                        Case{"outside", false, 4.01f, true, death_notice::kOutside},
+                        Case{"rug", false, 1.0f, false, death_notice::kRugRolled},
+                        Case{"pile first", true, 1.0f, false, death_notice::kPileSeen}}) {
     SCOPED_TRACE(c.fault);
     Fresh();
     Build();
@@ -412,6 +416,17 @@ TEST_F(PlayerUiTest, GuardStrikesWhenHeFindsAFault) {
     EXPECT_FLOAT_EQ(controller->MoveSpeed, 0.0f);  // frozen while he runs at the player
     EXPECT_NE(farmer->transform()->position(), Vec3(0.0f, 0.0f, 6.0f));
     EXPECT_FALSE(ui->Call->interactable());
+    EXPECT_EQ(player->deathReason, c.reason);
+    Seconds(Farmer::kRunAtPlayer + 0.1f);  // the strike: he falls, and reads why
+    GameObject* notice = GameObject::Find("DeathNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->transform()
+                  ->Find("Band/Reason/Text")
+                  ->gameObject()
+                  ->GetComponent<engine::Text>()
+                  ->text,
+              c.reason);
+    engine::Object::DestroyImmediate(notice);
   }
 }
 

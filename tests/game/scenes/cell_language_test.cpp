@@ -5,8 +5,17 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "game/dig/hollow_game.h"
+#include "game/guard/farmer.h"
+#include "game/hud/player_ui.h"
+#include "game/player/h_player.h"
+#include "game/trading/item.h"
 #include "game/trading/sell_panel.h"
+#include "platform/language/language_config.h"
 #include "tests/game/scenes/market_flow_fixture.h"
+#include "tests/game/showing_tips.h"
 
 namespace {
 
@@ -42,12 +51,23 @@ TEST_P(CellLanguageTest, TheHudAndBothPanelsShowInTheMarketsLanguage) {
       {"ShopPanel/Body/Item3/Name", "金铲", "Gold Shovel"},
       {"ShopPanel/Body/Item1/BuyBtn/Text", "购买", "Buy"},
       {"ShopPanel/Body/Item1/ChangeBtn/Text", "装备", "Equip"},
+      // What each number on the HUD is, what the countdown is for, what a shovel does.
+      {"PowerLabel", "体力", "Energy"},
+      {"BagLabel", "背包", "Bag"},
+      {"RollLabel", "卷纸", "Rolls"},
+      {"TimerBox/Caption", "狱警巡查", "Guard inspects in"},
   };
   for (const Shown& s : labels) {
     const engine::Text* t = Label(s.path);
     ASSERT_NE(t, nullptr) << s.path;
     EXPECT_EQ(t->text, Chinese() ? s.chinese : s.english) << s.path;
   }
+  // The shop says what each shovel does once it opens.
+  GameObject::Find("Canvas")->transform()->Find("ShopPanel")->gameObject()->SetActive(true);
+  EXPECT_EQ(Label("ShopPanel/Body/Item0/Strokes")->text,
+            Chinese() ? "每块挖掘次数: 4" : "4 strokes per block");
+  EXPECT_EQ(Label("ShopPanel/Body/Item3/Strokes")->text,
+            Chinese() ? "每块挖掘次数: 1" : "1 stroke per block");
 }
 
 TEST_P(CellLanguageTest, TheDealChanceReadsInTheMarketsLanguage) {
@@ -58,6 +78,41 @@ TEST_P(CellLanguageTest, TheDealChanceReadsInTheMarketsLanguage) {
   GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>()->OnPriceChanged(180.0f);
   EXPECT_EQ(Label("SellPanel/Body/RateTxt")->text,
             Chinese() ? "谈判几率: 50%" : "Deal Chance: 50%");
+  // The slider's knob stands at the asking price: half way from 120 to 240.
+  auto* slider = GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>()->AdjustPrice.get();
+  ASSERT_NE(slider->handleRect.get(), nullptr);
+  slider->SetValue(180.0f);
+  EXPECT_FLOAT_EQ(slider->handleRect->anchorMin().x, 0.5f);
+}
+
+// What the game writes at run time reads in the market's language too: a refusal tip, a deal's
+// result. Every tip the cell can raise has its English row.
+TEST_P(CellLanguageTest, TipsAndDealResultsReadInTheMarketsLanguage) {
+  ASSERT_EQ(ActiveIndex(), 2);
+  for (const char* tip :
+       {"当前没有可以出售的物品!", "当前已手捧沙土!", "当前没有沙土!", "当前能量不足!",
+        "当前背包已满!", "当前没有收集到任何物品!", Item::kTooFewRollsTip, PlayerUi::kNothingToSell,
+        SellPanel::kSuccessText, SellPanel::kFailureText}) {
+    const int row = LanguageConfig::FindRow(tip, LanguageConfig::kChinese);
+    ASSERT_GE(row, 0) << tip;
+    EXPECT_EQ(LanguageManager::Shown(tip),
+              Chinese() ? tip : LanguageConfig::languageArray[row][LanguageConfig::kEnglish]);
+  }
+  HollowGame::Instance()->CheckItem();  // the bag is empty
+  rt->StepFrames(1, 1.0 / 60.0);
+  EXPECT_EQ(game_testing::ShowingTips(),
+            std::vector<std::string>{Chinese() ? "当前没有收集到任何物品!"
+                                               : "You have not collected anything yet!"});
+
+  GameObject::Find("Canvas")->transform()->Find("SellPanel")->gameObject()->SetActive(true);
+  auto* sell = GameObject::Find("Canvas/SellPanel")->GetComponent<SellPanel>();
+  HollowGame::Instance()->player->itemNum = 1;    // something to sell
+  HollowGame::Instance()->farmer->WaitForSale();  // the guard at the door, buying
+  sell->drawDeal = [] { return 99; };
+  sell->OnPriceChanged(230.0f);
+  sell->OnSell();
+  EXPECT_EQ(Label("SellPanel/Body/PriceTxt")->text,
+            Chinese() ? SellPanel::kFailureText : "<color=#ff0000ff>No deal</color>");
 }
 
 INSTANTIATE_TEST_SUITE_P(CellMarkets, CellLanguageTest, market_test::kMarkets,

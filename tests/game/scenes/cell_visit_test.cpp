@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/dig/hollow_game.h"
@@ -278,8 +279,8 @@ TEST_F(CellVisitTest, APlayerOutsideWhenTheInspectionShutsTheDoorIsCaught) {
   EXPECT_EQ(Controller()->MoveSpeed, 0.0f) << "frozen when the door shuts";
   EXPECT_FALSE(Game()->doorAni->GetBool("open"));
   const Vec3 spot = Player()->transform()->position();
-  Seconds(1.0f);  // he runs at where the player stood
-  EXPECT_LT(glm::length(Guard()->transform()->position() - spot), 0.05f);
+  Seconds(1.0f);  // he runs to an arm's length of where the player stood
+  EXPECT_NEAR(glm::length(Guard()->transform()->position() - spot), Farmer::kStrikeReach, 0.05f);
   for (int i = 0; i < 600 && player; ++i)
     Frame();
   ASSERT_FALSE(player) << "the cell was not reloaded";
@@ -347,18 +348,33 @@ TEST_P(CellArrivalTest, TheGuardKillsAPlayerCaughtOutAndTheCellStartsAfresh) {
   const Vec3 spot = Player()->transform()->position();
   ASSERT_NO_FATAL_FAILURE(CallGuard());
   EXPECT_EQ(Controller()->MoveSpeed, 0.0f) << "frozen on the guard's arrival";
-  // He runs at where the player stood (1 s), strikes, and the view tips over (1 s).
+  // He runs at where the player stood (1 s) and stops an arm's length short, strikes, and the
+  // view tips over (1 s) with him in sight, not inside him.
   Seconds(1.0f);
   Farmer* guard = Guard();
-  EXPECT_LT(glm::length(guard->transform()->position() - spot), 0.05f);
+  Vec3 apart = guard->transform()->position() - spot;
+  apart.y = 0.0f;
+  EXPECT_NEAR(glm::length(apart), Farmer::kStrikeReach, 0.05f);
   Seconds(0.2f);
   EXPECT_EQ(guard->ani->GetCurrentStateName(0), "Strike");
   const engine::Quat arm = Go("farmer/Figure/Arm")->transform()->localRotation();
   EXPECT_GT(2.0f * std::acos(std::min(1.0f, std::abs(arm.w))), glm::radians(60.0f))
       << "the baton is up";
   EXPECT_EQ(Controller()->MoveSpeed, H_Player::kMoveSpeed) << "the strike's completion";
-  Seconds(1.0f);
+  // All through the fall the eye stays over the feet, inside the body's own column, and sinks
+  // to the floor: never into the guard or a wall.
+  const Vec3 feet = Player()->transform()->position();
+  float widest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    Vec3 off = engine::Camera::main()->transform()->position() - feet;
+    off.y = 0.0f;
+    widest = std::max(widest, glm::length(off));
+  }
   EXPECT_NEAR(Player()->transform()->localEulerAngles().z, 90.0f, 0.5f);
+  EXPECT_LT(widest, 0.05f);
+  EXPECT_NEAR(engine::Camera::main()->transform()->position().y - feet.y, H_Player::kDeathEyeHeight,
+              0.02f);
 
   // The cell is loaded again: a fresh player, grid and bag; the save is untouched.
   for (int i = 0; i < 600 && player; ++i)

@@ -15,6 +15,8 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "tests/platform/ads/ad_fixture.h"
 
 namespace {
@@ -384,6 +386,35 @@ TEST_F(ADManagerTest, TheShippedTemplateStartsWithTheLogoForDomesticBuildsOnly) 
     Seconds(2.5);
     EXPECT_FALSE(ad->logoimg->activeSelf());
   }
+}
+
+// The domestic logo stays through the start scene's fade into the home screen (its canvas is
+// above the loader's overlay) and fades out over its last 0.3 s instead of vanishing at once.
+TEST_F(ADManagerTest, TheLogoStaysAboveTheSceneChangeAndFadesOut) {
+  rt.reset();
+  rt = std::make_unique<engine::Runtime>(BURROW_CONTENT_DIR);
+  engine::GameObject* tpl = engine::Resources::Load<engine::GameObject>("Services/ADManager");
+  ASSERT_NE(tpl, nullptr);
+  tpl->GetComponent<ADManager>()->Locale_area = gnhw::CN;
+  engine::GameObject* go = engine::Instantiate(tpl);
+  go->SetName("ADManager");
+  ADManager* ad = go->GetComponent<ADManager>();
+  Frame();
+  ASSERT_TRUE(ad->logoimg && ad->logoimg->activeSelf());
+  const auto* canvas = ad->logoimg->GetComponentInParent<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_GT(canvas->sortingOrder, 1000) << "above the loader's overlay";
+  auto alpha = [&] {
+    const auto* g = ad->logoimg->GetComponent<engine::CanvasGroup>();
+    return g != nullptr ? g->alpha : 1.0f;
+  };
+  Seconds(2.1);
+  EXPECT_FLOAT_EQ(alpha(), 1.0f);
+  Seconds(0.25);  // 2.35 s: half-way out
+  EXPECT_NEAR(alpha(), 0.5f, 0.1f);
+  EXPECT_TRUE(ad->logoimg->activeSelf());
+  Seconds(0.2);
+  EXPECT_FALSE(ad->logoimg->activeSelf());
 }
 
 // --- the host operation each call names ---

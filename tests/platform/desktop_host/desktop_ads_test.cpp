@@ -201,6 +201,36 @@ TEST_F(DesktopAdsTest, TheHostsBookkeepingCallsShowANotice) {
   }
 }
 
+// The desktop game's default: every call still reaches the host, nothing of an ad is drawn, a
+// rewarded video pays at once, and a toast still shows.
+TEST_F(DesktopAdsTest, UnseenAdsAreAnsweredWithoutAPicture) {
+  Install({.visible = false});
+  ADManager* ad = Make(gnhw::EN);
+  Frame();  // the manager starts and asks for the banner
+  ad->showInsertId("shop");
+  ad->showNative(10, 20, 300);
+  ad->enterGame();
+  int rewards = 0, refusals = 0;
+  ad->showVideo([&] { ++rewards; }, [&] { ++refusals; });
+  Frame(3);
+  EXPECT_THAT(calls, ::testing::IsSupersetOf(
+                         {"showBanner", "showInsertId", "showNative", "engterGame", "showVideo"}));
+  EXPECT_EQ(overlay().bannerRequests(), 1);
+  EXPECT_FALSE(overlay().bannerShown());
+  EXPECT_FALSE(overlay().interstitialShown());
+  EXPECT_FALSE(overlay().nativeShown());
+  EXPECT_FALSE(overlay().videoShown());
+  EXPECT_EQ(engine::WantsPointer::ActiveCount(), 0);  // the cursor stays captured
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(refusals, 0);
+  EXPECT_NE(overlay().noticeText(), "Host: game entered");
+
+  ad->androidToast("hello");
+  Frame();
+  EXPECT_TRUE(overlay().noticeShown());
+  EXPECT_EQ(overlay().noticeText(), "hello");
+}
+
 TEST_F(DesktopAdsTest, OptionParsers) {
   EXPECT_EQ(ParseVideoOutcome("complete"), DesktopVideoOutcome::Complete);
   EXPECT_EQ(ParseVideoOutcome("fail"), DesktopVideoOutcome::Fail);

@@ -22,9 +22,11 @@ class LanguageManagerTest : public LanguageFixture {};
 
 TEST(LanguageConfigTest, TheTableHasItsRowsAndItsDuplicates) {
   const auto& rows = LanguageConfig::languageArray;
-  ASSERT_EQ(rows.size(), 155u);
+  // The interface vocabulary first (155 rows), then the cell's own messages.
+  ASSERT_EQ(LanguageConfig::kVocabularyRows, 155u);
+  ASSERT_GT(rows.size(), 155u);
   std::map<std::string_view, std::vector<int>> chinese, english;
-  for (int i = 0; i < 155; ++i) {
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     EXPECT_EQ(rows[i][0], "1.0") << "row " << i;
     EXPECT_FALSE(rows[i][1].empty() || rows[i][2].empty()) << "row " << i;
     chinese[rows[i][1]].push_back(i);
