@@ -22,8 +22,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/gl/screenshot.h"
+#include "engine/storage/player_prefs.h"
+#include "game/hud/cell_guide.h"
 #include "game/hud/player_ui.h"
 #include "game/player/hand.h"
+#include "game_data/game_data.h"
 #include "render/window_fixture.h"
 
 namespace render_testing {
@@ -39,6 +42,8 @@ class CellPicturesTest : public WindowTest {
     w.captureCursor = false;
     Open(w, kW, kH);
     if (window == nullptr) return;
+    // A player past the first visit's guide: its mask would dim the views.
+    engine::PlayerPrefs::SetInt(std::string(GameData::kGuideStepKey), CellGuide::kDoneStep);
     session->BootScene(std::string(BURROW_CONTENT_DIR) + "/scenes/cell.scene.json");
     Frame(30);  // the dig site is built and the controls settle
   }
