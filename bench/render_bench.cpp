@@ -147,7 +147,7 @@ BENCHMARK(BM_WindowClearPresent)
 
 // From nothing to the cell's first frame on screen: the session, the window and its context,
 // the programs, the scene's load and the first frame.
-void BM_WindowStartToFirstFrame(benchmark::State& state) {
+void BM_WindowStartToFirstCellFrame(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   for (auto _ : state) {
     auto session = CellSession();
@@ -160,6 +160,6 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WindowStartToFirstCellFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
