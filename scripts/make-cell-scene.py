@@ -551,9 +551,10 @@ hud=[obj("Crosshair",comps=[rt((12,12)),{"type":"Image","fields":{"color":"#ffff
      obj("TimerBox",active=False,comps=[rt((420,150),(0,-95),(0.5,1)),{"type":"Image","fields":{"color":"#00000099","raycastTarget":False}}],
          children=[text("Timer","60",(300,100),(0,-20),fs=64),
                    text("Caption","狱警巡查",(420,44),(0,50),fs=30,col="#ffd27aff")]),   # what the count is for
-     button("Call","呼叫狱警",(240,100),(-160,-160),TR),
-     button("BagUp","扩充背包",(240,100),(-160,-280),TR),
-     button("ShopBtn","商店",(240,100),(-160,-400),TR),
+     # Below the bag's and rolls' labels (which end 125 px down), not over them.
+     button("Call","呼叫狱警",(240,100),(-160,-185),TR),
+     button("BagUp","扩充背包",(240,100),(-160,-305),TR),
+     button("ShopBtn","商店",(240,100),(-160,-425),TR),
      button("Interaction","交互",(220,220),(-200,220),BR,active=False),
      button("Throw","冲马桶",(220,220),(-200,220),BR,active=False),
      button("Hollow","挖掘",(220,220),(-200,220),BR,active=False),
