@@ -100,7 +100,7 @@ BENCHMARK(BM_CellWindowFrame)
 // The shadow's cost in the same frame at the high quality. shadow: 0 the lamp's shadow map kept
 // (nothing in it moves, the usual frame), 1 drawn again every frame (the table is nudged each
 // frame, as when the guard walks or a block breaks), 2 no shadow at all (the baseline: the same
-// frame without the shadow's work), 3 kept, one look-up a pixel instead of four.
+// frame without the shadow's work), 3 kept, one look-up a pixel instead of two.
 void BM_CellWindowFrameShadow(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   const auto mode = state.range(0);

@@ -65,7 +65,7 @@ struct MeshVariant {
   bool highlight = false;  // some instance is the focused object
   bool fog = false;
   bool mainLight = false;  // the scene's main light lights it
-  int shadowTaps = 0;      // its shadow's look-ups a pixel: 0, 1 or 4
+  int shadowTaps = 0;      // its shadow's look-ups a pixel: 0, 1 or 2
   bool depthFade = false;
 
   int Key() const {
@@ -390,7 +390,7 @@ struct Renderer::Impl {
                                 [](const InstanceData& i) { return i.highlight > 0.5f; });
       v.fog = dl.fog;
       v.mainLight = !b.unlit && dl.hasMainLight;
-      v.shadowTaps = v.mainLight && shadowsOn ? (softShadows ? 4 : 1) : 0;
+      v.shadowTaps = v.mainLight && shadowsOn ? (softShadows ? 2 : 1) : 0;
       // Only a draw with something below the ground fades (the walls and the ceiling do not).
       v.depthFade = !b.unlit && dl.depthDarkening > 0.0f &&
                     std::any_of(b.instances.begin(), b.instances.end(), [&](const auto& i) {

@@ -47,7 +47,7 @@ struct RenderStats {
 struct RendererSettings {
   bool reversedDepth = true;  // used when the driver supports it
   // The main light's shadow: the map's side in texels (0: no shadows) and whether a look-up
-  // blends four taps (soft edges) or takes one.
+  // blends two taps (soft edges) or takes one.
   int shadowMapSize = 1024;
   bool softShadows = true;
   // Frames that can be are drawn straight into the window (see above). Off, every frame is drawn

@@ -32,8 +32,9 @@ Bounds TransformBounds(const Bounds& local, const Mat4& model);
 float DistanceTo(const Bounds& box, const Vec3& eye);
 
 // Cubes packed face to face (same size, unturned, untextured or textured in world space, in the
-// same opaque batch; the dig site's blocks) hide the faces they share. Such a cube is drawn as its open faces only, instances
-// of the quad mesh in a batch of their own; one buried on all six sides is not drawn at all.
+// same opaque batch; the dig site's blocks) hide the faces they share. Such a cube is drawn as its
+// open faces only, instances of the quad mesh in a batch of their own; one buried on all six sides
+// is not drawn at all.
 void SplitLatticeCubes(DrawList& dl);
 // The six faces of the unit cube as turns and shifts of the unit quad: -X, +X, -Y, +Y, -Z, +Z.
 const std::array<Mat4, 6>& CubeFaces();
