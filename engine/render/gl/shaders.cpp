@@ -26,8 +26,9 @@ uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out float vHighlight;
+// The instance's own: the same at every pixel, so not interpolated.
+flat out vec4 vColor;
+flat out float vHighlight;
 out vec4 vShadowCoord;
 
 void main() {
@@ -63,8 +64,8 @@ const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in float vHighlight;
+flat in vec4 vColor;
+flat in float vHighlight;
 in vec4 vShadowCoord;
 
 uniform sampler2D uTexture;
