@@ -552,8 +552,8 @@ TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
 // Below the ground height the light falls off with depth: a wall 4 m down is darker than one at
 // the ground, by exp(-0.25 * 4).
 // Drawn straight into the window, a frame comes out as it does off screen (read before the swap);
-// a frame that needs its picture afterwards (an effect pass, a reduced scale) or a near plane
-// nearer than the window's depth buffer serves is drawn off screen.
+// a frame that needs its picture afterwards (an effect pass) or a near plane nearer than the
+// window's depth buffer serves is drawn off screen; a smaller scene is filtered up into the window.
 TEST_F(RendererTest, FramesGoStraightIntoTheWindowWhenNothingNeedsThePictureAfterwards) {
   engine::Camera* cam = nullptr;
   auto build = [&] {
@@ -605,7 +605,8 @@ TEST_F(RendererTest, FramesGoStraightIntoTheWindowWhenNothingNeedsThePictureAfte
   const Case cases[] = {
       {"as it plays", engine::GraphicsQuality::High, 1.0f, 0.3f, true},
       {"an effect pass", engine::GraphicsQuality::High, 0.5f, 0.3f, false},
-      {"the medium quality's smaller scene", engine::GraphicsQuality::Medium, 1.0f, 0.3f, false},
+      // Drawn off screen, then filtered up straight into the window.
+      {"the medium quality's smaller scene", engine::GraphicsQuality::Medium, 1.0f, 0.3f, true},
       {"the hand's near plane", engine::GraphicsQuality::High, 1.0f, 0.001f, false},
   };
   for (const Case& c : cases) {

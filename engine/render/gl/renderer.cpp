@@ -554,15 +554,23 @@ void Renderer::Render(Runtime& rt, int width, int height) {
   m.DrawScene(*m.picture, dl, sceneWidth, sceneHeight);
   m.RunEffects(passes, sceneWidth, sceneHeight);
   if (sceneWidth != width || sceneHeight != height) {
-    // Filtered up to the window's size, where the interface is painted sharp.
-    m.full.Ensure(width, height, DepthFormat::None);
+    // Filtered up to the window's size, where the interface is painted sharp: straight into the
+    // window when it may be drawn into, else into a window-sized picture.
+    RenderTarget* target = &m.full;
+    if (m.settings.drawToWindow) {
+      m.window.UseWindow(width, height);
+      target = &m.window;
+      m.stats.toWindow = true;
+    } else {
+      m.full.Ensure(width, height, DepthFormat::None);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.picture->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.full.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer());
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
     ++m.stats.drawCalls;
-    m.picture = &m.full;
+    m.picture = target;
   }
   m.picture->Bind();  // the UI paints over it
   glUseProgram(0);

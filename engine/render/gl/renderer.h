@@ -8,8 +8,9 @@
 // Straight to the window: with RendererSettings::drawToWindow, a frame that needs nothing off
 // screen (no image effect pass, the full render scale, a window with a depth buffer) is drawn
 // into the window's framebuffer itself, which saves copying every pixel once a frame (on a
-// software rasteriser a tenth of the frame). Its picture is then the window's back buffer:
-// ReadPixels() sees it only until the buffers swap.
+// software rasteriser a tenth of the frame); a scene drawn smaller is filtered up straight into
+// it. Its picture is then the window's back buffer: ReadPixels() sees it only until the buffers
+// swap.
 //
 // Shadows: the scene's main light (draw_list.h) casts a shadow through one shadow map
 // (shadow_map.h), drawn before the scene pass when what it holds has changed.
@@ -41,7 +42,7 @@ struct RenderStats {
   int imageEffects = 0;   // effects whose material the frame went through
   int effectPasses = 0;   // full-screen passes drawn for them (an identity one is skipped)
   int shadowPasses = 0;   // 1 when the shadow map was drawn this frame (it is kept while still)
-  bool toWindow = false;  // the scene went straight into the window's framebuffer
+  bool toWindow = false;  // the picture is the window's framebuffer (drawn or scaled into it)
 };
 
 struct RendererSettings {
