@@ -106,6 +106,7 @@ struct Renderer::Impl {
 
   MeshCache meshes;
   TextureCache textures;
+  LatticeCache lattice;  // the dig site's open faces, while its blocks stay as they are
   GLuint instanceBuffer = 0;
   GLuint particleVao = 0;
   GLuint particleCorners = 0;
@@ -251,7 +252,8 @@ struct Renderer::Impl {
           glm::perspectiveLH_NO(glm::radians(dl.fieldOfView), aspect, dl.nearClip, dl.farClip) *
           dl.view;
       stats.objects = dl.objectCount;
-      CullAndOrder(dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; });
+      CullAndOrder(
+          dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; }, &lattice);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(reversed ? GL_GEQUAL : GL_LEQUAL);
       glEnable(GL_CULL_FACE);
