@@ -774,6 +774,11 @@ void UiPainter::Render(int framebufferWidth, int framebufferHeight) {
   frame.width = im.screenWidth;
   frame.height = im.screenHeight;
   frame.textures.push_back({0, im.atlasVersion, im.atlasWidth, im.atlasHeight, im.atlasPixels});
+  if (im.atlasPixels != nullptr) {
+    frame.solidTexture = 0;
+    frame.solidU = im.atlas.TexUvWhitePixel.x;
+    frame.solidV = im.atlas.TexUvWhitePixel.y;
+  }
   for (const Ref<Texture2D>& ref : im.textures) {
     ui_gl::TextureImage img;
     if (const Texture2D* tex = ref.get()) {
