@@ -649,7 +649,7 @@ UiPaintStats UiPainter::Build(Runtime& rt, int width, int height) {
     Layer layer{canvas, {}};
     for (Graphic* g : canvas->GraphicsInDrawOrder()) {
       Entry e{g, {}};
-      if (const auto* text = dynamic_cast<const Text*>(g)) {
+      if (const auto* text = ComponentCast<Text>(g)) {
         e.runs = text->runs();
         if (text->renderMultiplier().a > 0.0f) scan(e.runs);
       }
@@ -679,15 +679,15 @@ UiPaintStats UiPainter::Build(Runtime& rt, int width, int height) {
     for (const Entry& e : layer.entries) {
       const int first = dl.VtxBuffer.Size;
       const int firstIndex = dl.IdxBuffer.Size;
-      if (const auto* img = dynamic_cast<const Image*>(e.graphic)) {
+      if (const auto* img = ComponentCast<Image>(e.graphic)) {
         if (!im.DrawImage(dl, *img)) continue;
         ++stats.images;
         im.Record(UiPaintItem::Kind::Image, img, layer.canvas, listIndex, first, firstIndex, dl);
-      } else if (const auto* raw = dynamic_cast<const RawImage*>(e.graphic)) {
+      } else if (const auto* raw = ComponentCast<RawImage>(e.graphic)) {
         if (!im.DrawRawImage(dl, *raw)) continue;
         ++stats.images;
         im.Record(UiPaintItem::Kind::RawImage, raw, layer.canvas, listIndex, first, firstIndex, dl);
-      } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
+      } else if (const auto* text = ComponentCast<Text>(e.graphic)) {
         if (!im.DrawText(dl, *text, e.runs)) continue;
         ++stats.texts;
         im.Record(UiPaintItem::Kind::Text, text, layer.canvas, listIndex, first, firstIndex, dl);
