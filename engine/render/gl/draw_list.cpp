@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "engine/animation/particle_system.h"
 #include "engine/assets/material.h"
@@ -36,6 +38,26 @@ struct Gatherer {
   const Light* directional = nullptr;
 
   // --- walking the scenes ---
+  // What a component is to the draw list, by its type id: one look-up a component instead of a
+  // chain of five casts (the cell has about 3 000 components). Each kind derives from Component,
+  // so the component is then that type (static_cast, as ComponentCast does).
+  enum class Kind : std::uint8_t { Unknown, Other, Filter, Renderer, Light, Settings, Particles };
+  static Kind KindOf(Component* c) {
+    static std::vector<Kind> kinds;
+    const std::uint32_t id = c->typeId();
+    if (id >= kinds.size()) kinds.resize(id + 1, Kind::Unknown);
+    Kind& k = kinds[id];
+    if (k == Kind::Unknown) {
+      k = ComponentCast<MeshFilter>(c) != nullptr       ? Kind::Filter
+          : ComponentCast<MeshRenderer>(c) != nullptr   ? Kind::Renderer
+          : ComponentCast<Light>(c) != nullptr          ? Kind::Light
+          : ComponentCast<RenderSettings>(c) != nullptr ? Kind::Settings
+          : ComponentCast<ParticleSystem>(c) != nullptr ? Kind::Particles
+                                                        : Kind::Other;
+    }
+    return k;
+  }
+
   void Walk(const GameObject* go, bool lit) {
     if (!go->activeInHierarchy()) return;
     lit = lit || go == highlighted;
@@ -43,21 +65,38 @@ struct Gatherer {
     const MeshRenderer* renderer = nullptr;
     for (const auto& c : go->components()) {
       Component* comp = c.get();
-      if (auto* f = ComponentCast<MeshFilter>(comp)) {
-        filter = f;
-      } else if (auto* r = ComponentCast<MeshRenderer>(comp)) {
-        if (r->enabled() && renderer == nullptr) renderer = r;
-      } else if (auto* l = ComponentCast<Light>(comp)) {
-        if (!l->enabled()) continue;
-        if (l->type == LightType::Directional) {
-          if (directional == nullptr) directional = l;
-        } else {
-          points.push_back(l);
+      switch (KindOf(comp)) {
+        case Kind::Filter:
+          filter = static_cast<const MeshFilter*>(comp);
+          break;
+        case Kind::Renderer: {
+          auto* r = static_cast<const MeshRenderer*>(comp);
+          if (r->enabled() && renderer == nullptr) renderer = r;
+          break;
         }
-      } else if (auto* s = ComponentCast<RenderSettings>(comp)) {
-        if (s->enabled() && settings == nullptr) settings = s;
-      } else if (auto* p = ComponentCast<ParticleSystem>(comp)) {
-        if (p->enabled()) AddParticles(*p);
+        case Kind::Light: {
+          auto* l = static_cast<const Light*>(comp);
+          if (!l->enabled()) break;
+          if (l->type == LightType::Directional) {
+            if (directional == nullptr) directional = l;
+          } else {
+            points.push_back(l);
+          }
+          break;
+        }
+        case Kind::Settings: {
+          auto* s = static_cast<const RenderSettings*>(comp);
+          if (s->enabled() && settings == nullptr) settings = s;
+          break;
+        }
+        case Kind::Particles: {
+          auto* p = static_cast<const ParticleSystem*>(comp);
+          if (p->enabled()) AddParticles(*p);
+          break;
+        }
+        case Kind::Unknown:
+        case Kind::Other:
+          break;
       }
     }
     if (filter != nullptr && renderer != nullptr) AddMesh(*go, *filter, *renderer, lit);
