@@ -241,13 +241,55 @@ struct TreeLeaf {
 
 // The tree over `count` leaves, split as Bullet's top-down rebuild splits: about the centre of
 // their bounds, along the axis that halves them most evenly (in half by order when no axis
-// separates them).
+// separates them), down to a few leaves joined bottom-up.
+btScalar VolumeSize(const btDbvtVolume& v) {
+  const btVector3 e = v.Lengths();
+  return e.x() * e.y() * e.z() + e.x() + e.y() + e.z();
+}
+
+// A few leaves (at most kBottomUpLeaves) joined pairwise, smallest joined volume first, as Bullet
+// finishes its own rebuild: tighter boxes at the bottom of the tree than more halving.
+constexpr std::size_t kBottomUpLeaves = 4;
+
+btDbvtNode* BuildBottomUp(TreeLeaf* leaves, std::size_t count, btDbvtNode* parent,
+                          std::vector<btDbvtNode*>& inner) {
+  btDbvtNode* nodes[kBottomUpLeaves];
+  for (std::size_t i = 0; i < count; ++i)
+    nodes[i] = leaves[i].node;
+  while (count > 1) {
+    btScalar smallest = SIMD_INFINITY;
+    std::size_t a = 0;
+    std::size_t b = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t j = i + 1; j < count; ++j) {
+        btDbvtVolume joined;
+        Merge(nodes[i]->volume, nodes[j]->volume, joined);
+        const btScalar size = VolumeSize(joined);
+        if (size < smallest) {
+          smallest = size;
+          a = i;
+          b = j;
+        }
+      }
+    }
+    btDbvtNode* node = inner.back();
+    inner.pop_back();
+    node->childs[0] = nodes[a];
+    node->childs[1] = nodes[b];
+    Merge(nodes[a]->volume, nodes[b]->volume, node->volume);
+    nodes[a]->parent = node;
+    nodes[b]->parent = node;
+    nodes[a] = node;
+    nodes[b] = nodes[count - 1];
+    --count;
+  }
+  nodes[0]->parent = parent;
+  return nodes[0];
+}
+
 btDbvtNode* BuildTopDown(TreeLeaf* leaves, std::size_t count, btDbvtNode* parent,
                          std::vector<btDbvtNode*>& inner) {
-  if (count == 1) {
-    leaves[0].node->parent = parent;
-    return leaves[0].node;
-  }
+  if (count <= kBottomUpLeaves) return BuildBottomUp(leaves, count, parent, inner);
   btDbvtNode* node = inner.back();
   inner.pop_back();
   node->parent = parent;
@@ -277,8 +319,9 @@ btDbvtNode* BuildTopDown(TreeLeaf* leaves, std::size_t count, btDbvtNode* parent
     const btScalar at = org[axis];
     first = static_cast<std::size_t>(
         std::partition(leaves, leaves + count,
-                       [axis, at](const TreeLeaf& l) { return !(l.center[axis] > at); }) -
+                       [axis, at](const TreeLeaf& l) { return l.center[axis] < at; }) -
         leaves);
+    if (first == 0 || first == count) first = count / 2;
   }
   node->childs[0] = BuildTopDown(leaves, first, node, inner);
   node->childs[1] = BuildTopDown(leaves + first, count - first, node, inner);
