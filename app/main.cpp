@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
     try {
       WindowSettings w;
       w.gles = opt.gles;
+      // A screenshot reads the last picture after the buffers swap: kept off screen for it.
+      w.renderer.drawToWindow = !opt.screenshot;
       window = std::make_unique<GameWindow>(*session, w);
     } catch (const std::exception& e) {
       if (opt.screenshot) {

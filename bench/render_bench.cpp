@@ -13,6 +13,9 @@
 #include "engine/render/gl/draw_list.h"
 #include "engine/render/gl/renderer.h"
 #include "engine/render/graphics_quality.h"
+#include "engine/storage/player_prefs.h"
+#include "game/hud/cell_guide.h"
+#include "game_data/game_data.h"
 
 namespace {
 
@@ -25,7 +28,11 @@ std::unique_ptr<GameSession> CellSession() {
   return session;
 }
 
-void BootCell(GameSession& session) {
+// The cell as a player finds it on a later visit (`guide` false) or on the first, with the
+// guide's mask over two thirds of the screen.
+void BootCell(GameSession& session, bool guide = false) {
+  if (!guide)
+    engine::PlayerPrefs::SetInt(std::string(GameData::kGuideStepKey), CellGuide::kDoneStep);
   session.BootScene(session.SceneFile("cell"));
   for (int i = 0; i < 10; ++i)  // the dig site is built when the scene starts
     session.Step(1.0 / 60.0);
@@ -58,6 +65,7 @@ WindowSettings HiddenWindow(bool gles) {
   w.sound = false;
   w.captureCursor = false;
   w.gles = gles;
+  w.renderer.drawToWindow = true;  // as the game plays
   return w;
 }
 
@@ -68,9 +76,10 @@ void BM_CellWindowFrame(benchmark::State& state) {
   auto session = CellSession();
   engine::QualitySettings::SetLevel(static_cast<engine::GraphicsQuality>(state.range(1)));
   GameWindow window(*session, HiddenWindow(state.range(0) != 0));
-  BootCell(*session);
+  BootCell(*session, state.range(2) != 0);
   for (auto _ : state)
     window.Frame(1.0 / 60.0);
+  state.counters["toWindow"] = window.renderer().stats().toWindow ? 1 : 0;
   state.counters["drawCalls"] = window.renderer().stats().drawCalls;
   state.counters["objects"] = window.renderer().stats().objects;
   state.counters["visible"] = window.renderer().stats().visible;
@@ -78,11 +87,12 @@ void BM_CellWindowFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CellWindowFrame)
-    ->ArgNames({"gles", "quality"})
-    ->Args({0, 2})
-    ->Args({1, 2})
-    ->Args({0, 1})
-    ->Args({0, 0})
+    ->ArgNames({"gles", "quality", "guide"})
+    ->Args({0, 2, 0})
+    ->Args({1, 2, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 2, 1})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -90,7 +100,7 @@ BENCHMARK(BM_CellWindowFrame)
 // The shadow's cost in the same frame at the high quality. shadow: 0 the lamp's shadow map kept
 // (nothing in it moves, the usual frame), 1 drawn again every frame (the table is nudged each
 // frame, as when the guard walks or a block breaks), 2 no shadow at all (the baseline: the same
-// frame without the shadow's work), 3 kept, one look-up a pixel instead of four.
+// frame without the shadow's work), 3 kept, one look-up a pixel instead of two.
 void BM_CellWindowFrameShadow(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   const auto mode = state.range(0);
@@ -160,6 +170,9 @@ void BM_WindowStartToFirstCellFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WindowStartToFirstCellFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WindowStartToFirstCellFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 }  // namespace

@@ -32,6 +32,7 @@ WindowSettings HiddenWindow() {
   w.vsync = false;
   w.sound = false;
   w.captureCursor = false;
+  w.renderer.drawToWindow = true;  // as the game plays
   return w;
 }
 
@@ -67,9 +68,13 @@ void BM_CellWindowedRss(benchmark::State& state) {
 BENCHMARK(BM_CellWindowedRss)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCH_TABLE_ROW({50, "windowed 1280x720 frame of the cell (120 fps = 8.33 ms)",
-                 "BM_CellWindowFrame/gles:0/quality:2", "", 1000.0 / 120.0, "ms", ""});
-BENCH_TABLE_ROW({50, "  windowed frame at the low quality", "BM_CellWindowFrame/gles:0/quality:0",
-                 "", 1000.0 / 120.0, "ms", ""});
+                 "BM_CellWindowFrame/gles:0/quality:2/guide:0", "", 1000.0 / 120.0, "ms", ""});
+BENCH_TABLE_ROW({50, "  the same on the first visit, under the guide's mask",
+                 "BM_CellWindowFrame/gles:0/quality:2/guide:1", "", 1000.0 / 120.0, "ms", ""});
+BENCH_TABLE_ROW({50, "  windowed frame at the medium quality",
+                 "BM_CellWindowFrame/gles:0/quality:1/guide:0", "", 1000.0 / 120.0, "ms", ""});
+BENCH_TABLE_ROW({50, "  windowed frame at the low quality",
+                 "BM_CellWindowFrame/gles:0/quality:0/guide:0", "", 1000.0 / 120.0, "ms", ""});
 BENCH_TABLE_ROW({51, "windowed start to first frame (session, window, start scene)",
                  "BM_WindowStartToFirstFrame", "", 300.0, "ms", ""});
 BENCH_TABLE_ROW({61, "RSS windowed (cell booted, 60 frames)", "BM_CellWindowedRss", "", 200.0, "MB",

@@ -250,17 +250,23 @@ objs.append(obj("HollowGame",comps=[{"type":"HollowGame","fields":{
 # cell shell
 floor=[slab("North",CX0,CX1,FLOOR-T,FLOOR,GZ1,CZ1,"concrete"),slab("South",CX0,CX1,FLOOR-T,FLOOR,CZ0,GZ0,"concrete"),
        slab("West",CX0,GX0,FLOOR-T,FLOOR,GZ0,GZ1,"concrete"),slab("East",GX1,CX1,FLOOR-T,FLOOR,GZ0,GZ1,"concrete")]
-walls=[slab("WallWest",CX0-T,CX0,FLOOR,CEIL,CZ0-T,CZ1,"wall"),slab("WallEast",CX1,CX1+T,FLOOR,CEIL,CZ0-T,CZ1,"wall"),
-       slab("WallBack",CX0-T,WX0,FLOOR,CEIL,CZ0-T,CZ0,"wall"),slab("WallBackRight",WX1,CX1+T,FLOOR,CEIL,CZ0-T,CZ0,"wall"),
-       slab("WallBackBelow",WX0,WX1,FLOOR,WY0,CZ0-T,CZ0,"wall"),slab("WallBackAbove",WX0,WX1,WY1,CEIL,CZ0-T,CZ0,"wall"),
-       slab("WallFrontLeft",KX0,-0.6,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),slab("WallFrontRight",0.6,KX1,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),
-       slab("Lintel",-0.6,0.6,2.2,CEIL,CZ1-0.1,CZ1+0.1,"wall")]
-# the walls' lower band painted a darker green, a hair in front of the wall (no collider)
+# The walls: brick above, painted a darker green below. Where only the cell sees them, the band
+# is the wall's own lower part, so no pixel is drawn twice; the front wall's band is a skin a hair
+# in front of it, as the corridor sees that wall's other face. No collider on the skins.
+B=FLOOR+PAINT_H
+def wall(name,x0,x1,y0,y1,z0,z1):   # split at the band's top
+    out=[]
+    if y0<B: out.append(slab(name+"Paint",x0,x1,y0,min(y1,B),z0,z1,"wall_paint"))
+    if y1>B: out.append(slab(name,x0,x1,max(y0,B),y1,z0,z1,"wall"))
+    return out
+walls=(wall("WallWest",CX0-T,CX0,FLOOR,CEIL,CZ0-T,CZ1)+wall("WallEast",CX1,CX1+T,FLOOR,CEIL,CZ0-T,CZ1)+
+       wall("WallBack",CX0-T,WX0,FLOOR,CEIL,CZ0-T,CZ0)+wall("WallBackRight",WX1,CX1+T,FLOOR,CEIL,CZ0-T,CZ0)+
+       wall("WallBackBelow",WX0,WX1,FLOOR,WY0,CZ0-T,CZ0)+
+       [slab("WallBackAbove",WX0,WX1,WY1,CEIL,CZ0-T,CZ0,"wall"),
+        slab("WallFrontLeft",KX0,-0.6,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),slab("WallFrontRight",0.6,KX1,FLOOR,CEIL,CZ1-0.1,CZ1+0.1,"wall"),
+        slab("Lintel",-0.6,0.6,2.2,CEIL,CZ1-0.1,CZ1+0.1,"wall")])
 P=0.004
-walls+=[slab("PaintWest",CX0,CX0+P,FLOOR,FLOOR+PAINT_H,CZ0,CZ1-0.1,"wall_paint",False),
-        slab("PaintEast",CX1-P,CX1,FLOOR,FLOOR+PAINT_H,CZ0,CZ1-0.1,"wall_paint",False),
-        slab("PaintBack",CX0,CX1,FLOOR,FLOOR+PAINT_H,CZ0,CZ0+P,"wall_paint",False),
-        slab("PaintFrontLeft",CX0,-0.6,FLOOR,FLOOR+PAINT_H,CZ1-0.1-P,CZ1-0.1,"wall_paint",False),
+walls+=[slab("PaintFrontLeft",CX0,-0.6,FLOOR,FLOOR+PAINT_H,CZ1-0.1-P,CZ1-0.1,"wall_paint",False),
         slab("PaintFrontRight",0.6,CX1,FLOOR,FLOOR+PAINT_H,CZ1-0.1-P,CZ1-0.1,"wall_paint",False)]
 # the window: night sky behind three bars and a sill, set in the back wall
 window=obj("Window",pos=((WX0+WX1)/2,(WY0+WY1)/2,CZ0-T/2),children=[

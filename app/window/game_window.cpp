@@ -137,9 +137,12 @@ struct GameWindow::Impl {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene has its own depth buffer off screen; the window's framebuffer only shows the
-    // picture.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Drawn straight into the window, the scene needs the window's depth buffer; otherwise it
+    // has its own off screen and the window only shows the picture.
+    const bool toWindow = settings.renderer.drawToWindow;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, toWindow ? 24 : 0);
+    for (SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE})
+      SDL_GL_SetAttribute(channel, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window = SDL_CreateWindow("Burrow (Tab frees the mouse, F10 graphics quality, F11 full screen)",

@@ -3,6 +3,8 @@
 // textures. Pictures are 320 x 180, read back after the UI pass (no canvases here).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -549,6 +551,77 @@ TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
 
 // Below the ground height the light falls off with depth: a wall 4 m down is darker than one at
 // the ground, by exp(-0.25 * 4).
+// Drawn straight into the window, a frame comes out as it does off screen (read before the swap);
+// a frame that needs its picture afterwards (an effect pass) or a near plane nearer than the
+// window's depth buffer serves is drawn off screen; a smaller scene is filtered up into the window.
+TEST_F(RendererTest, FramesGoStraightIntoTheWindowWhenNothingNeedsThePictureAfterwards) {
+  engine::Camera* cam = nullptr;
+  auto build = [&] {
+    cam = AddCamera({0, 0, -4});
+    AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+    AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
+    AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color{0.2f, 0.9f, 0.3f, 1});
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0, 0, -1});
+    auto* l = lamp->AddComponent<engine::Light>();
+    l->intensity = 1.0f;
+    l->range = 10.0f;
+    Frame();
+  };
+  auto scene = [&] {
+    window->renderer().Render(rt(), kWidth, kHeight);
+    return window->renderer().ReadPixels();
+  };
+  build();
+  const std::vector<std::uint8_t> offScreen = scene();
+  EXPECT_FALSE(stats().toWindow);
+
+  WindowSettings w;
+  w.captureCursor = false;
+  w.renderer.drawToWindow = true;
+  Open(w);
+  if (window == nullptr) return;
+  build();
+  EXPECT_TRUE(stats().toWindow);
+  const std::vector<std::uint8_t> direct = scene();
+  ASSERT_TRUE(stats().toWindow) << "this window has no 24-bit depth buffer";
+  ASSERT_EQ(direct.size(), offScreen.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < direct.size(); ++i)
+    differing += std::abs(direct[i] - offScreen[i]) > 2 ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+
+  engine::Material adjust;
+  adjust.shader = engine::RenderState::kColorAdjustShader;
+  const engine::Material* effect = nullptr;
+  const int id = engine::RenderState::Current().AddImageEffect([&effect] { return effect; });
+  struct Case {
+    const char* what;
+    engine::GraphicsQuality quality;
+    float brightness;  // of the effect; 1 is no pass
+    float nearClip;
+    bool toWindow;
+  };
+  const Case cases[] = {
+      {"as it plays", engine::GraphicsQuality::High, 1.0f, 0.3f, true},
+      {"an effect pass", engine::GraphicsQuality::High, 0.5f, 0.3f, false},
+      // Drawn off screen, then filtered up straight into the window.
+      {"the medium quality's smaller scene", engine::GraphicsQuality::Medium, 1.0f, 0.3f, true},
+      {"the hand's near plane", engine::GraphicsQuality::High, 1.0f, 0.001f, false},
+  };
+  for (const Case& c : cases) {
+    engine::QualitySettings::SetLevel(c.quality);
+    adjust.SetFloat("_Brightness", c.brightness);
+    effect = &adjust;
+    cam->nearClipPlane = c.nearClip;
+    Frame();
+    EXPECT_EQ(stats().toWindow, c.toWindow) << c.what;
+    EXPECT_EQ(stats().effectPasses, c.brightness == 1.0f ? 0 : 1) << c.what;
+  }
+  engine::RenderState::Current().RemoveImageEffect(id);
+  engine::QualitySettings::SetLevel(engine::GraphicsQuality::High);
+}
+
 TEST_F(RendererTest, LightFallsOffBelowTheGround) {
   AddCamera({0, 0, -4});
   auto* look = AddLook(kBlue, Color{0.5f, 0.5f, 0.5f, 1});

@@ -21,13 +21,11 @@
 
 #include "render/window_fixture.h"
 
-// use_tls=0: the leak checker's scan of thread-local storage crashed now and then at exit once the
-// GL driver was loaded (its tracer took a fault in the dynamic TLS of the driver's libraries),
-// which failed a passing test. Without that scan, what libraries keep only in their thread-local
-// storage reads as leaked; lsan.supp names those libraries (never our code).
-extern "C" const char* __lsan_default_options() {
-  return "suppressions=" BURROW_TEST_FIXTURES "/../lsan.supp:use_tls=0";
-}
+// The leak checker's options are the suites' own (support/leak_options.cpp) with use_tls=0
+// added for this one (tests/CMakeLists.txt): its scan of thread-local storage crashed now and then
+// at exit once the GL driver was loaded (its tracer took a fault in the dynamic TLS of the
+// driver's libraries), which failed a passing test. Without that scan, what libraries keep only
+// in their thread-local storage reads as leaked; lsan.supp names those libraries (never our code).
 
 namespace {
 

@@ -55,6 +55,12 @@ void RenderTarget::Ensure(int width, int height, DepthFormat depth) {
   }
 }
 
+void RenderTarget::UseWindow(int width, int height) {
+  Free();
+  width_ = width < 1 ? 1 : width;
+  height_ = height < 1 ? 1 : height;
+}
+
 void RenderTarget::Bind() const {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, width_, height_);

@@ -1,5 +1,5 @@
 // RenderTarget: an off-screen picture (RGBA8 colour, optionally a depth buffer) the renderer draws
-// into. Resized on demand; needs a current context.
+// into, or the window's own framebuffer (0). Resized on demand; needs a current context.
 #pragma once
 
 namespace engine {
@@ -16,6 +16,8 @@ class RenderTarget {
   // (Re)makes the buffers when the size or depth format changed. Throws std::runtime_error when
   // the driver refuses the combination.
   void Ensure(int width, int height, DepthFormat depth);
+  // Becomes the window's framebuffer of that size (nothing to make or free; no colour texture).
+  void UseWindow(int width, int height);
   void Bind() const;  // as the draw and read framebuffer, with a viewport over all of it
 
   unsigned framebuffer() const { return fbo_; }

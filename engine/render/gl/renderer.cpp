@@ -32,6 +32,25 @@ namespace {
 
 constexpr int kInstanceFloats = 21;  // model (16), colour (4), highlight (1)
 constexpr int kParticleFloats = 8;   // position and size (4), colour (4)
+// The nearest near plane the window's 24-bit depth buffer serves: it still tells surfaces 1.5 cm
+// apart 50 m away. A nearer one (a hand up close) draws off screen with the float depth buffer.
+constexpr float kWindowDepthNearest = 0.01f;
+
+// The depth bits of the window's framebuffer (0 bound): 0 when it has no depth buffer.
+int WindowDepthBits() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint type = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  GLint bits = 0;
+  if (type != GL_NONE) {
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return bits;
+}
 
 void SetVec3(GlProgram& p, const char* name, const Vec3& v) {
   glUniform3f(p.Uniform(name), v.x, v.y, v.z);
@@ -46,7 +65,7 @@ struct MeshVariant {
   bool highlight = false;  // some instance is the focused object
   bool fog = false;
   bool mainLight = false;  // the scene's main light lights it
-  int shadowTaps = 0;      // its shadow's look-ups a pixel: 0, 1 or 4
+  int shadowTaps = 0;      // its shadow's look-ups a pixel: 0, 1 or 2
   bool depthFade = false;
 
   int Key() const {
@@ -87,6 +106,7 @@ struct Renderer::Impl {
 
   MeshCache meshes;
   TextureCache textures;
+  LatticeCache lattice;  // the dig site's open faces, while its blocks stay as they are
   GLuint instanceBuffer = 0;
   GLuint particleVao = 0;
   GLuint particleCorners = 0;
@@ -100,7 +120,9 @@ struct Renderer::Impl {
 
   RenderTarget scene;   // colour and depth
   RenderTarget second;  // colour; image effects alternate between the two
+  RenderTarget window;  // the window's framebuffer, when the scene is drawn straight into it
   RenderTarget* picture = &scene;
+  int windowDepthBits = 0;  // asked once, when drawing to the window is allowed
 
   std::vector<float> scratch;
   std::vector<float> lightPositions;
@@ -124,6 +146,13 @@ struct Renderer::Impl {
         es ? epoxy_has_gl_extension("GL_EXT_clip_control")
            : epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     reversed = settings.reversedDepth && clipControl;
+    if (settings.drawToWindow) {
+      windowDepthBits = WindowDepthBits();
+      if (windowDepthBits < 24) {
+        Log::Info("Renderer: the window's depth buffer has " + std::to_string(windowDepthBits) +
+                  " bits; every frame is drawn off screen");
+      }
+    }
     particle = std::make_unique<GlProgram>("particle", shaders::kParticleVertex,
                                            shaders::kParticleFragment);
     effects[RenderState::kColorAdjustShader] = std::make_unique<GlProgram>(
@@ -194,8 +223,15 @@ struct Renderer::Impl {
   }
 
   // --- the scene pass ---
-  void DrawScene(DrawList& dl, int width, int height) {
-    scene.Bind();
+  // Whether this frame can go straight into the window: nothing to draw through afterwards, at
+  // the window's size, with a near plane its depth buffer serves.
+  bool ToWindow(const DrawList& dl, float scale, const std::vector<const Material*>& passes) const {
+    return settings.drawToWindow && windowDepthBits >= 24 && scale == 1.0f && passes.empty() &&
+           (!dl.hasCamera || dl.nearClip >= kWindowDepthNearest);
+  }
+
+  void DrawScene(const RenderTarget& target, DrawList& dl, int width, int height) {
+    target.Bind();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -216,7 +252,8 @@ struct Renderer::Impl {
           glm::perspectiveLH_NO(glm::radians(dl.fieldOfView), aspect, dl.nearClip, dl.farClip) *
           dl.view;
       stats.objects = dl.objectCount;
-      CullAndOrder(dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; });
+      CullAndOrder(
+          dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; }, &lattice);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(reversed ? GL_GEQUAL : GL_LEQUAL);
       glEnable(GL_CULL_FACE);
@@ -355,7 +392,7 @@ struct Renderer::Impl {
                                 [](const InstanceData& i) { return i.highlight > 0.5f; });
       v.fog = dl.fog;
       v.mainLight = !b.unlit && dl.hasMainLight;
-      v.shadowTaps = v.mainLight && shadowsOn ? (softShadows ? 4 : 1) : 0;
+      v.shadowTaps = v.mainLight && shadowsOn ? (softShadows ? 2 : 1) : 0;
       // Only a draw with something below the ground fades (the walls and the ceiling do not).
       v.depthFade = !b.unlit && dl.depthDarkening > 0.0f &&
                     std::any_of(b.instances.begin(), b.instances.end(), [&](const auto& i) {
@@ -438,11 +475,22 @@ struct Renderer::Impl {
     return true;
   }
 
-  void RunEffects(Runtime& rt, int width, int height) {
-    picture = &scene;
+  // The frame's effects asked once (before the scene, so the frame knows where to draw it); the
+  // passes that change the picture.
+  std::vector<const Material*> EffectPasses(Runtime& rt) {
+    std::vector<const Material*> out;
     RenderState* state = rt.FindService<RenderState>();
-    if (state == nullptr || state->imageEffectCount() == 0) return;
-    const std::vector<const Material*> passes = state->RunImageEffects();
+    if (state == nullptr || state->imageEffectCount() == 0) return out;
+    for (const Material* m : state->RunImageEffects()) {
+      ++stats.imageEffects;
+      if (&EffectProgram(m->shader) == builtinColorAdjust && LeavesAlone(*m)) continue;
+      out.push_back(m);
+    }
+    return out;
+  }
+
+  // Draws the scene's picture through `passes`, alternating between two targets.
+  void RunEffects(const std::vector<const Material*>& passes, int width, int height) {
     if (passes.empty()) return;
     second.Ensure(width, height, DepthFormat::None);
     glDisable(GL_DEPTH_TEST);
@@ -452,9 +500,7 @@ struct Renderer::Impl {
     glBindVertexArray(emptyVao);
     glActiveTexture(GL_TEXTURE0);
     for (const Material* m : passes) {
-      ++stats.imageEffects;
       GlProgram& p = EffectProgram(m->shader);
-      if (&p == builtinColorAdjust && LeavesAlone(*m)) continue;  // a pass that changes nothing
       RenderTarget* target = picture == &scene ? &second : &scene;
       target->Bind();
       p.Use();
@@ -495,21 +541,38 @@ void Renderer::Render(Runtime& rt, int width, int height) {
       std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int sceneHeight =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  m.scene.Ensure(sceneWidth, sceneHeight, m.reversed ? DepthFormat::Float32 : DepthFormat::Depth24);
   DrawList dl = CollectDrawList(rt);
+  const std::vector<const Material*> passes = m.EffectPasses(rt);
+  if (m.ToWindow(dl, scale, passes)) {
+    m.window.UseWindow(width, height);
+    m.picture = &m.window;
+    m.stats.toWindow = true;
+  } else {
+    m.scene.Ensure(sceneWidth, sceneHeight,
+                   m.reversed ? DepthFormat::Float32 : DepthFormat::Depth24);
+    m.picture = &m.scene;
+  }
   m.UpdateShadow(dl, quality);
-  m.DrawScene(dl, sceneWidth, sceneHeight);
-  m.RunEffects(rt, sceneWidth, sceneHeight);
+  m.DrawScene(*m.picture, dl, sceneWidth, sceneHeight);
+  m.RunEffects(passes, sceneWidth, sceneHeight);
   if (sceneWidth != width || sceneHeight != height) {
-    // Filtered up to the window's size, where the interface is painted sharp.
-    m.full.Ensure(width, height, DepthFormat::None);
+    // Filtered up to the window's size, where the interface is painted sharp: straight into the
+    // window when it may be drawn into, else into a window-sized picture.
+    RenderTarget* target = &m.full;
+    if (m.settings.drawToWindow) {
+      m.window.UseWindow(width, height);
+      target = &m.window;
+      m.stats.toWindow = true;
+    } else {
+      m.full.Ensure(width, height, DepthFormat::None);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.picture->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.full.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer());
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
     ++m.stats.drawCalls;
-    m.picture = &m.full;
+    m.picture = target;
   }
   m.picture->Bind();  // the UI paints over it
   glUseProgram(0);
@@ -521,6 +584,11 @@ void Renderer::BindPicture() {
 
 void Renderer::Present() {
   const RenderTarget& p = *impl_->picture;
+  if (p.framebuffer() == 0) {  // drawn there already
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, p.width(), p.height());
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, p.framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);

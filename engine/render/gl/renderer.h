@@ -5,6 +5,13 @@
 // then the UI painter, then ReadPixels() for a screenshot if wanted, then Present() and the
 // window's buffer swap.
 //
+// Straight to the window: with RendererSettings::drawToWindow, a frame that needs nothing off
+// screen (no image effect pass, the full render scale, a window with a depth buffer) is drawn
+// into the window's framebuffer itself, which saves copying every pixel once a frame (on a
+// software rasteriser a tenth of the frame); a scene drawn smaller is filtered up straight into
+// it. Its picture is then the window's back buffer: ReadPixels() sees it only until the buffers
+// swap.
+//
 // Shadows: the scene's main light (draw_list.h) casts a shadow through one shadow map
 // (shadow_map.h), drawn before the scene pass when what it holds has changed.
 //
@@ -32,17 +39,21 @@ struct RenderStats {
   int objects = 0;    // mesh renderers in the scene this frame
   int visible = 0;    // of those, drawn: the others are outside the view
   int particles = 0;
-  int imageEffects = 0;  // effects whose material the frame went through
-  int effectPasses = 0;  // full-screen passes drawn for them (an identity one is skipped)
-  int shadowPasses = 0;  // 1 when the shadow map was drawn this frame (it is kept while still)
+  int imageEffects = 0;   // effects whose material the frame went through
+  int effectPasses = 0;   // full-screen passes drawn for them (an identity one is skipped)
+  int shadowPasses = 0;   // 1 when the shadow map was drawn this frame (it is kept while still)
+  bool toWindow = false;  // the picture is the window's framebuffer (drawn or scaled into it)
 };
 
 struct RendererSettings {
   bool reversedDepth = true;  // used when the driver supports it
   // The main light's shadow: the map's side in texels (0: no shadows) and whether a look-up
-  // blends four taps (soft edges) or takes one.
+  // blends two taps (soft edges) or takes one.
   int shadowMapSize = 1024;
   bool softShadows = true;
+  // Frames that can be are drawn straight into the window (see above). Off, every frame is drawn
+  // off screen and stays readable after the swap (screenshots, tests).
+  bool drawToWindow = false;
 };
 
 class Renderer {

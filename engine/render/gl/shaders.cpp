@@ -26,8 +26,9 @@ uniform float uShadowNormalOffset;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out float vHighlight;
+// The instance's own: the same at every pixel, so not interpolated.
+flat out vec4 vColor;
+flat out float vHighlight;
 out vec4 vShadowCoord;
 
 void main() {
@@ -63,8 +64,8 @@ const char* const kMeshFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in float vHighlight;
+flat in vec4 vColor;
+flat in float vHighlight;
 in vec4 vShadowCoord;
 
 uniform sampler2D uTexture;
@@ -96,20 +97,20 @@ out vec4 fragColor;
 
 #if SHADOW_TAPS > 0
 // How much of the main light reaches here: 1 lit, 0 in shadow. Each tap compares 2 x 2 texels
-// and blends them (linear filtering); the soft form takes four such taps on a rotated square.
+// and blends them (linear filtering); the soft form takes two such taps.
 // Outside the light's cone nothing is known, and the point counts as lit; the shadow fades out
 // over the cone's last 4 %.
 float MainLightShare() {
   if (vShadowCoord.w <= 0.0) return 1.0;
   vec3 p = vShadowCoord.xyz / vShadowCoord.w;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-#if SHADOW_TAPS == 4
+#if SHADOW_TAPS == 2
+  // Two taps 2.2 texels apart on a diagonal: on a software rasteriser each tap costs a tenth of
+  // the frame, and two give the edge most of the softness four would.
   vec2 s = uShadowSpread;
-  float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.5 * s.x, -0.5 * s.y), p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5 * s.x, -1.5 * s.y), p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(1.5 * s.x, 0.5 * s.y), p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5 * s.x, 1.5 * s.y), p.z));
-  lit *= 0.25;
+  float lit = texture(uShadowMap, vec3(p.xy - vec2(1.0 * s.x, 0.5 * s.y), p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(1.0 * s.x, 0.5 * s.y), p.z));
+  lit *= 0.5;
 #else
   float lit = texture(uShadowMap, p);
 #endif

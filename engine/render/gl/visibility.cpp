@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <type_traits>
 #include <unordered_set>
 
 namespace engine {
@@ -102,10 +104,29 @@ const std::array<Mat4, 6>& CubeFaces() {
   return faces;
 }
 
-void SplitLatticeCubes(DrawList& dl) {
+namespace {
+
+bool SameInstances(const std::vector<InstanceData>& a, const std::vector<InstanceData>& b) {
+  static_assert(
+      std::is_trivially_copyable_v<InstanceData> && sizeof(InstanceData) == sizeof(float) * 21,
+      "instances compare as bytes");
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(InstanceData)) == 0;
+}
+
+bool SameBatch(const MeshBatch& a, const MeshBatch& b) {
+  return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit &&
+         a.worldUvScale == b.worldUvScale && a.castShadows == b.castShadows &&
+         SameInstances(a.instances, b.instances);
+}
+
+}  // namespace
+
+void SplitLatticeCubes(DrawList& dl, LatticeCache* cache) {
   const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
   const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad);
   const std::size_t batches = dl.opaque.size();
+  std::vector<LatticeCache::Entry> seen;
   for (std::size_t b = 0; b < batches; ++b) {
     // A texture on the mesh's own uvs would map differently on the quads (one laid in world
     // space maps the same); a few cubes are not worth it.
@@ -113,6 +134,20 @@ void SplitLatticeCubes(DrawList& dl) {
     if (whole.mesh != cube || (whole.texture != nullptr && whole.worldUvScale <= 0.0f) ||
         whole.instances.size() < 7) {
       continue;
+    }
+    if (cache != nullptr) {
+      auto hit =
+          std::find_if(cache->entries_.begin(), cache->entries_.end(),
+                       [&](const LatticeCache::Entry& e) { return SameBatch(e.input, whole); });
+      if (hit != cache->entries_.end()) {
+        ++cache->hits_;
+        dl.opaque[b].instances = hit->kept;
+        if (!hit->faces.instances.empty()) dl.opaque.push_back(hit->faces);
+        seen.push_back(std::move(*hit));
+        cache->entries_.erase(hit);
+        continue;
+      }
+      seen.push_back(LatticeCache::Entry{whole, {}, {}});
     }
     std::vector<InstanceData>& instances = dl.opaque[b].instances;
     std::unordered_set<Cell, CellHash> filled;
@@ -151,14 +186,19 @@ void SplitLatticeCubes(DrawList& dl) {
       }
     }
     instances.resize(kept);
+    if (cache != nullptr) {
+      seen.back().kept = instances;
+      seen.back().faces = faces;
+    }
     if (!faces.instances.empty()) dl.opaque.push_back(std::move(faces));
   }
+  if (cache != nullptr) cache->entries_ = std::move(seen);
 }
 
 // --- culling and order ---
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
-                  const std::function<Bounds(const Mesh&)>& boundsOf) {
-  SplitLatticeCubes(dl);
+                  const std::function<Bounds(const Mesh&)>& boundsOf, LatticeCache* lattice) {
+  SplitLatticeCubes(dl, lattice);
   const Frustum frustum = Frustum::FromViewProjection(viewProjection);
   const Vec3 eye = dl.cameraPosition;
   struct Keyed {

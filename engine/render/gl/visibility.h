@@ -31,16 +31,36 @@ Bounds TransformBounds(const Bounds& local, const Mat4& model);
 // Distance from `eye` to the nearest point of `box` (0 inside it).
 float DistanceTo(const Bounds& box, const Vec3& eye);
 
+// What the last split of each packed batch gave, so a frame whose blocks are as they were reuses
+// it: the dig site's 576 blocks cost a compare instead of 3 500 hash look-ups a frame. A batch
+// not seen in a split is forgotten.
+class LatticeCache {
+ public:
+  int hits() const { return hits_; }  // batches reused, since the cache was made
+
+ private:
+  friend void SplitLatticeCubes(DrawList& dl, LatticeCache* cache);
+  struct Entry {
+    MeshBatch input;  // the batch as it came
+    std::vector<InstanceData> kept;
+    MeshBatch faces;
+  };
+  std::vector<Entry> entries_;
+  int hits_ = 0;
+};
+
 // Cubes packed face to face (same size, unturned, untextured or textured in world space, in the
-// same opaque batch; the dig site's blocks) hide the faces they share. Such a cube is drawn as its open faces only, instances
-// of the quad mesh in a batch of their own; one buried on all six sides is not drawn at all.
-void SplitLatticeCubes(DrawList& dl);
+// same opaque batch; the dig site's blocks) hide the faces they share. Such a cube is drawn as its
+// open faces only, instances of the quad mesh in a batch of their own; one buried on all six sides
+// is not drawn at all. With a cache, a batch split before and unchanged since is not split again.
+void SplitLatticeCubes(DrawList& dl, LatticeCache* cache = nullptr);
 // The six faces of the unit cube as turns and shifts of the unit quad: -X, +X, -Y, +Y, -Z, +Z.
 const std::array<Mat4, 6>& CubeFaces();
 
 // Splits lattice cubes, culls `dl` in place and orders it as above. `boundsOf` gives a mesh's own
 // box.
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
-                  const std::function<Bounds(const Mesh&)>& boundsOf);
+                  const std::function<Bounds(const Mesh&)>& boundsOf,
+                  LatticeCache* lattice = nullptr);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,16 @@ uniform sampler2D Texture;
 layout (location = 0) out vec4 Out_Color;
 void main() {
   Out_Color = Frag_Color * texture(Texture, Frag_UV.st);
+}
+)";
+
+// Plain fills: the colour alone (their texel is white).
+constexpr const char* kSolidFragmentShader = R"(
+in vec2 Frag_UV;
+in vec4 Frag_Color;
+layout (location = 0) out vec4 Out_Color;
+void main() {
+  Out_Color = Frag_Color;
 }
 )";
 
@@ -112,8 +123,10 @@ struct Gl3Renderer::Impl {
   bool tried = false;
   bool ready = false;
   std::unique_ptr<GlProgram> program;
+  std::unique_ptr<GlProgram> solid;  // none when the driver refused it: fills go textured
   GLint projLocation = -1;
   GLint textureLocation = -1;
+  GLint solidProjLocation = -1;
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint ebo = 0;
@@ -131,6 +144,12 @@ struct Gl3Renderer::Impl {
     }
     projLocation = program->Uniform("ProjMtx");
     textureLocation = program->Uniform("Texture");
+    try {
+      solid = std::make_unique<GlProgram>("UI fill", kVertexShader, kSolidFragmentShader);
+      solidProjLocation = solid->Uniform("ProjMtx");
+    } catch (const std::runtime_error& e) {
+      Log::Warning(std::string("UI renderer: ") + e.what() + "; fills are drawn textured");
+    }
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);
@@ -220,9 +239,19 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
   const float h = frame.height;
   const float proj[16] = {2.0f / w, 0.0f, 0.0f,  0.0f, 0.0f,  -2.0f / h, 0.0f, 0.0f,
                           0.0f,     0.0f, -1.0f, 0.0f, -1.0f, 1.0f,      0.0f, 1.0f};
+  if (im.solid) {
+    im.solid->Use();
+    glUniformMatrix4fv(im.solidProjLocation, 1, GL_FALSE, proj);
+  }
   im.program->Use();
   glUniform1i(im.textureLocation, 0);
   glUniformMatrix4fv(im.projLocation, 1, GL_FALSE, proj);
+  const GlProgram* using_ = im.program.get();
+  auto use = [&using_](const GlProgram* p) {
+    if (p == using_) return;
+    p->Use();
+    using_ = p;
+  };
   glBindVertexArray(im.vao);
   glBindBuffer(GL_ARRAY_BUFFER, im.vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, im.ebo);
@@ -275,9 +304,41 @@ void Gl3Renderer::Render(const Frame& frame, int framebufferWidth, int framebuff
                 static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
       glBindTexture(GL_TEXTURE_2D, tex);
       pointAt(static_cast<std::size_t>(cmd.vertexOffset));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_SHORT,
-                     reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.indexOffset) *
-                                                   sizeof(std::uint16_t)));
+      auto draw = [&](unsigned from, unsigned to, bool plain) {
+        use(plain ? im.solid.get() : im.program.get());
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(to - from), GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.indexOffset + from) *
+                                          sizeof(std::uint16_t)));
+      };
+      if (!im.solid || cmd.texture != frame.solidTexture || cmd.indexCount < 3) {
+        draw(0, cmd.indexCount, false);
+        continue;
+      }
+      // Runs of whole triangles, plain or textured, in their order (blending keeps it).
+      const std::uint16_t* idx = list.indices + cmd.indexOffset;
+      const auto* bytes = static_cast<const std::uint8_t*>(list.vertices);
+      auto plainVertex = [&](std::uint16_t i) {
+        float uv[2];
+        std::memcpy(
+            uv,
+            bytes + (static_cast<std::size_t>(cmd.vertexOffset) + i) * kVertexStride + kUvOffset,
+            sizeof(uv));
+        return uv[0] == frame.solidU && uv[1] == frame.solidV;
+      };
+      auto plainTriangle = [&](unsigned t) {
+        return plainVertex(idx[t]) && plainVertex(idx[t + 1]) && plainVertex(idx[t + 2]);
+      };
+      unsigned start = 0;
+      bool plain = plainTriangle(0);
+      for (unsigned t = 3; t + 2 < cmd.indexCount; t += 3) {
+        const bool p = plainTriangle(t);
+        if (p == plain) continue;
+        draw(start, t, plain);
+        start = t;
+        plain = p;
+      }
+      draw(start, cmd.indexCount, plain);
     }
   }
   im.Evict();

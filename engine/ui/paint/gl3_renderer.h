@@ -45,6 +45,11 @@ struct Frame {
   float height = 0.0f;
   std::vector<DrawList> lists;
   std::vector<TextureImage> textures;
+  // Plain fills sample one white texel of a texture (the font atlas's): triangles whose three
+  // uvs are that texel's are drawn by a program without the texture, which a software rasteriser
+  // shades for half the work (the guide's dimming mask covers two thirds of the screen). -1: none.
+  int solidTexture = -1;
+  float solidU = 0.0f, solidV = 0.0f;
 };
 
 class Gl3Renderer {

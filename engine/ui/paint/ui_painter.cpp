@@ -649,7 +649,7 @@ UiPaintStats UiPainter::Build(Runtime& rt, int width, int height) {
     Layer layer{canvas, {}};
     for (Graphic* g : canvas->GraphicsInDrawOrder()) {
       Entry e{g, {}};
-      if (const auto* text = dynamic_cast<const Text*>(g)) {
+      if (const auto* text = ComponentCast<Text>(g)) {
         e.runs = text->runs();
         if (text->renderMultiplier().a > 0.0f) scan(e.runs);
       }
@@ -679,15 +679,15 @@ UiPaintStats UiPainter::Build(Runtime& rt, int width, int height) {
     for (const Entry& e : layer.entries) {
       const int first = dl.VtxBuffer.Size;
       const int firstIndex = dl.IdxBuffer.Size;
-      if (const auto* img = dynamic_cast<const Image*>(e.graphic)) {
+      if (const auto* img = ComponentCast<Image>(e.graphic)) {
         if (!im.DrawImage(dl, *img)) continue;
         ++stats.images;
         im.Record(UiPaintItem::Kind::Image, img, layer.canvas, listIndex, first, firstIndex, dl);
-      } else if (const auto* raw = dynamic_cast<const RawImage*>(e.graphic)) {
+      } else if (const auto* raw = ComponentCast<RawImage>(e.graphic)) {
         if (!im.DrawRawImage(dl, *raw)) continue;
         ++stats.images;
         im.Record(UiPaintItem::Kind::RawImage, raw, layer.canvas, listIndex, first, firstIndex, dl);
-      } else if (const auto* text = dynamic_cast<const Text*>(e.graphic)) {
+      } else if (const auto* text = ComponentCast<Text>(e.graphic)) {
         if (!im.DrawText(dl, *text, e.runs)) continue;
         ++stats.texts;
         im.Record(UiPaintItem::Kind::Text, text, layer.canvas, listIndex, first, firstIndex, dl);
@@ -774,6 +774,11 @@ void UiPainter::Render(int framebufferWidth, int framebufferHeight) {
   frame.width = im.screenWidth;
   frame.height = im.screenHeight;
   frame.textures.push_back({0, im.atlasVersion, im.atlasWidth, im.atlasHeight, im.atlasPixels});
+  if (im.atlasPixels != nullptr) {
+    frame.solidTexture = 0;
+    frame.solidU = im.atlas.TexUvWhitePixel.x;
+    frame.solidV = im.atlas.TexUvWhitePixel.y;
+  }
   for (const Ref<Texture2D>& ref : im.textures) {
     ui_gl::TextureImage img;
     if (const Texture2D* tex = ref.get()) {

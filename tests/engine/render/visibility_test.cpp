@@ -137,6 +137,37 @@ TEST(VisibilityTest, CubesPackedFaceToFaceAreDrawnAsTheirOpenFaces) {
   EXPECT_EQ(earth.opaque[1].texture, someTexture);
   EXPECT_EQ(earth.opaque[1].worldUvScale, 0.5f);
   EXPECT_EQ(earth.opaque[1].instances.size(), 54u);
+
+  // Through the cache: the same split; an unchanged batch is reused, a changed one split afresh
+  // (a cube dug out, or one focused), each giving what a split without the cache gives.
+  LatticeCache cache;
+  auto viaCache = [&cache](DrawList dl) {
+    SplitLatticeCubes(dl, &cache);
+    return dl;
+  };
+  auto faces = [](const DrawList& dl) {
+    return dl.opaque.size() < 2 ? std::size_t{0} : dl.opaque[1].instances.size();
+  };
+  EXPECT_EQ(faces(viaCache(grid(0.5f, 0.0f))), 54u);
+  EXPECT_EQ(cache.hits(), 0);
+  const DrawList again = viaCache(grid(0.5f, 0.0f));
+  EXPECT_EQ(cache.hits(), 1);
+  ASSERT_EQ(faces(again), 54u);
+  EXPECT_EQ(again.opaque[1].instances[53].model, packed.opaque[1].instances[53].model);
+  DrawList dug = grid(0.5f, 0.0f);
+  dug.opaque[0].instances.erase(dug.opaque[0].instances.begin());  // a corner cube
+  DrawList focused = grid(0.5f, 0.0f);
+  focused.opaque[0].instances[4].highlight = 1.0f;
+  for (const DrawList& changed : {dug, focused}) {
+    DrawList plain = changed;
+    SplitLatticeCubes(plain);
+    const DrawList cached = viaCache(changed);
+    EXPECT_EQ(faces(cached), faces(plain));
+    EXPECT_EQ(cached.opaque[0].instances.size(), plain.opaque[0].instances.size());
+  }
+  EXPECT_EQ(cache.hits(), 1);
+  EXPECT_EQ(faces(viaCache(focused)), faces(viaCache(focused)));
+  EXPECT_EQ(cache.hits(), 3);
 }
 
 TEST(VisibilityTest, TheCubesFacesAreTheUnitQuadTurnedOutward) {
