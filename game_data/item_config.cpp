@@ -7,9 +7,9 @@
 
 engine::Ref<ItemConfig> ItemConfig::instance;
 
-ItemConfig* ItemConfig::Instance() {
+ItemConfig* ItemConfig::Load() {
   // The handle reads as none once the engine unloads the asset, so the next use loads it again.
-  if (!instance) instance = engine::Resources::Load<ItemConfig>("ItemConfig");
+  instance = engine::Resources::Load<ItemConfig>("ItemConfig");
   return instance.get();
 }
 

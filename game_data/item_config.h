@@ -45,8 +45,14 @@ class ItemConfig : public engine::ScriptableObject {
   std::vector<ItemInfo> itemInfos;
 
   // The loaded catalogue, loaded again after the engine has unloaded it; none when the resource
-  // is missing or broken (the loader logs why).
-  static ItemConfig* Instance();
+  // is missing or broken (the loader logs why). While loaded, a plain read of the handle (every
+  // floor stone asks on each shovel change).
+  static ItemConfig* Instance() {
+    if (ItemConfig* loaded = instance.get()) return loaded;
+    return Load();
+  }
+  // The catalogue if it is loaded now, else none: never loads.
+  static ItemConfig* Loaded() { return instance.get(); }
 
   // The shovel at position `id`. Throws std::out_of_range for a position outside the catalogue:
   // every caller holds a valid shovel id, so anything else is a fault to surface, not to guess.
@@ -56,5 +62,6 @@ class ItemConfig : public engine::ScriptableObject {
   std::int32_t GetItemPriceByName(std::string_view name) const;
 
  private:
+  static ItemConfig* Load();
   static engine::Ref<ItemConfig> instance;
 };

@@ -311,16 +311,38 @@ std::unique_ptr<GameObject> CopyObjects(const GameObject* src, CloneMap& map,
 
 }  // namespace
 
-std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
+namespace {
+// The map and list of one copy, kept for the next (the dig site copies its block 576 times);
+// a copy made while another is being made (from a field's copy) gets its own.
+struct CloneScratch {
   CloneMap map;
   std::vector<CopiedComponent> comps;
-  comps.reserve(16);
-  map.Reserve(24);  // a small hierarchy's objects and components without regrowing
-  std::unique_ptr<GameObject> root = CopyObjects(original, map, comps);
-  map.Seal();
-  for (const CopiedComponent& c : comps) {
+  bool busy = false;
+};
+CloneScratch& SharedCloneScratch() {
+  static CloneScratch scratch;
+  return scratch;
+}
+}  // namespace
+
+std::unique_ptr<GameObject> CloneHierarchy(const GameObject* original) {
+  CloneScratch& shared = SharedCloneScratch();
+  CloneScratch own;
+  CloneScratch& s = shared.busy ? own : shared;
+  s.busy = true;
+  s.map.Clear();
+  s.comps.clear();
+  s.comps.reserve(16);
+  s.map.Reserve(24);  // a small hierarchy's objects and components without regrowing
+  struct Release {
+    CloneScratch& s;
+    ~Release() { s.busy = false; }
+  } release{s};
+  std::unique_ptr<GameObject> root = CopyObjects(original, s.map, s.comps);
+  s.map.Seal();
+  for (const CopiedComponent& c : s.comps) {
     for (const FieldOf<Object>& f : c.info->fields)
-      f.copy(*c.src, *c.dst, map);
+      f.copy(*c.src, *c.dst, s.map);
   }
   return root;
 }

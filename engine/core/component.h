@@ -51,6 +51,8 @@ class Component : public Object {
   // Whether the engine treats the component as switched on; plain components always are.
   virtual bool enabledForLifecycle() const { return true; }
   bool awoken() const { return awoken_; }
+  // Whether this is a Behaviour (set by Behaviour's constructor; every lifecycle step asks).
+  bool isBehaviour() const { return is_behaviour_; }
 
   // A small dense number for the component's dynamic type, given the first time it is asked for;
   // the look-ups below index their per-type tables with it instead of calling dynamic_cast.
@@ -85,6 +87,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool enable_called_ = false;  // OnEnable ran without a matching OnDisable yet
   bool destroying_ = false;
+  bool is_behaviour_ = false;
 };
 
 class Behaviour : public Component {
@@ -116,7 +119,7 @@ class Behaviour : public Component {
   bool IsInvoking(std::string_view name) const;
 
  protected:
-  Behaviour() = default;
+  Behaviour() { is_behaviour_ = true; }
 
   virtual void Start() {}
   // Behaviour's own Update and LateUpdate tell the runtime that the class has no such step, so
@@ -159,6 +162,8 @@ T* ComponentCast(Component* c) {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_same_v<U, Component>) {
     return c;
+  } else if constexpr (std::is_same_v<U, Behaviour>) {
+    return c != nullptr && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
   } else {
     if (c == nullptr) return nullptr;
     using Table = detail::ComponentCastTable<U>;

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
@@ -46,13 +48,27 @@ void Lifecycle::RefreshActive(const std::vector<GameObject*>& roots) {
   RefreshActive(roots.data(), roots.size());
 }
 
+namespace {
+struct ActiveChange {
+  Ref<GameObject> go;
+  bool active;
+};
+// Emptied lists of changes kept for the next refresh (a refresh started from a callback of
+// another takes its own): the dig site's build refreshes once per block.
+std::vector<std::vector<ActiveChange>>& SpareChangeLists() {
+  static std::vector<std::vector<ActiveChange>> spare;
+  return spare;
+}
+}  // namespace
+
 void Lifecycle::RefreshActive(GameObject* const* roots, std::size_t count) {
   ChangeStamps::BumpStructure();  // a flag, a parent or a scene changed
-  struct Change {
-    Ref<GameObject> go;
-    bool active;
-  };
+  using Change = ActiveChange;
   std::vector<Change> changes;
+  if (auto& spare = SpareChangeLists(); !spare.empty()) {
+    changes = std::move(spare.back());
+    spare.pop_back();
+  }
   auto walk = [&changes](GameObject* go, bool parent_active, bool is_root, auto& self) -> void {
     const bool now = parent_active && go->active_self_ && go->scene_ != nullptr && !go->destroying_;
     if (now == go->active_in_hierarchy_) {
@@ -89,6 +105,8 @@ void Lifecycle::RefreshActive(GameObject* const* roots, std::size_t count) {
       if (!change.go.alive() || go->active_in_hierarchy_ != change.active) break;
     }
   }
+  changes.clear();
+  SpareChangeLists().push_back(std::move(changes));
 }
 
 void Lifecycle::ComponentAdded(Component* c) {

@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -82,7 +83,75 @@ struct TokenAllocator {
   friend bool operator==(const TokenAllocator&, const TokenAllocator&) { return true; }
 };
 
+// Small blocks: one free list per 16-byte size class up to kPooledBytes, filled from chunks that
+// are kept for reuse (the most ever held at once), never returned. Bigger blocks go to the heap.
+// Under the address sanitizer every block comes from the heap, so that a use after free is still
+// caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolBlocks = false;
+#else
+constexpr bool kPoolBlocks = true;
+#endif
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kPooledBytes = 1024;
+constexpr std::size_t kChunkBytes = std::size_t{32} * 1024;
+static_assert(kGrain >= alignof(std::max_align_t));
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* g_free_blocks[kPooledBytes / kGrain] = {};
+
+std::size_t SizeClass(std::size_t size) {
+  return (size + kGrain - 1) / kGrain - 1;
+}
+
+void Refill(std::size_t cls) {
+  const std::size_t block = (cls + 1) * kGrain;
+  const std::size_t n = std::max<std::size_t>(kChunkBytes / block, 8);
+  auto* chunk = static_cast<unsigned char*>(::operator new(n* block));
+  // Linked so that blocks are handed out in address order.
+  for (std::size_t i = n; i-- > 0;) {
+    auto* b = reinterpret_cast<FreeBlock*>(chunk + i * block);
+    b->next = g_free_blocks[cls];
+    g_free_blocks[cls] = b;
+  }
+}
+
 }  // namespace
+
+namespace detail {
+
+void* AllocateSmall(std::size_t size) {
+  if (!kPoolBlocks || size == 0 || size > kPooledBytes) return ::operator new(size);
+  const std::size_t cls = SizeClass(size);
+  if (g_free_blocks[cls] == nullptr) Refill(cls);
+  FreeBlock* b = g_free_blocks[cls];
+  g_free_blocks[cls] = b->next;
+  return b;
+}
+
+void FreeSmall(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (!kPoolBlocks || size == 0 || size > kPooledBytes) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  const std::size_t cls = SizeClass(size);
+  b->next = g_free_blocks[cls];
+  g_free_blocks[cls] = b;
+}
+
+}  // namespace detail
+
+void* Object::operator new(std::size_t size) {
+  return detail::AllocateSmall(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+  detail::FreeSmall(p, size);
+}
 
 Object::Object()
     : control_(

@@ -2,8 +2,10 @@
 // configuration assets), and Ref<T>, the weak handle with a liveness test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -21,6 +23,12 @@ struct ObjectControl {
   bool alive = true;
 };
 [[noreturn]] void ThrowDeadReference(const std::type_info& type);
+
+// The engine's small-block store (objects, components, the collision world's nodes): free lists
+// per 16-byte size class, memory kept for reuse. FreeSmall takes the size given to AllocateSmall.
+// Main thread only.
+void* AllocateSmall(std::size_t size);
+void FreeSmall(void* p, std::size_t size) noexcept;
 }  // namespace detail
 
 // Dereferencing a handle whose object has been destroyed.
@@ -35,6 +43,20 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Objects and components come from the small-block store (AllocateSmall): the dig site makes
+  // and destroys thousands at once, and the blocks' stones, colliders, ... lie side by side
+  // instead of wherever the heap had room. Placement and over-aligned forms are the global ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(p, align);
+  }
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   std::int64_t GetInstanceID() const { return id_; }
   virtual const std::string& name() const { return name_; }

@@ -105,12 +105,18 @@ const Mat4& Transform::localToWorldMatrix() const {
     const Mat4 local = Compose(local_position_, local_rotation_, local_scale_);
     local_to_world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
+    inverse_valid_ = false;
   }
   return local_to_world_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  const Mat4& m = localToWorldMatrix();
+  if (!inverse_valid_) {
+    world_to_local_ = glm::inverse(m);
+    inverse_valid_ = true;
+  }
+  return world_to_local_;
 }
 
 Vec3 Transform::position() const {

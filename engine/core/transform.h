@@ -127,7 +127,9 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   mutable Mat4 local_to_world_{1.0f};
+  mutable Mat4 world_to_local_{1.0f};  // its inverse, once asked for (a parent placing children)
   mutable bool dirty_ = true;
+  mutable bool inverse_valid_ = false;
   std::uint64_t change_stamp_ = 0;
   TransformWatch* watch_ = nullptr;
   int watch_count_ = 0;

@@ -71,6 +71,10 @@ struct LoadContext {
 // entries, and a hash map's nodes were a tenth of the dig site's build.
 struct CloneMap {
   void Reserve(std::size_t pairs) { pairs_.reserve(pairs); }
+  void Clear() {
+    pairs_.clear();
+    sealed_ = true;
+  }
   void Add(const Object* original, Object* copy) {
     pairs_.emplace_back(original, copy);
     sealed_ = false;

@@ -3,11 +3,18 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAlignedAllocator.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <glm/gtx/quaternion.hpp>
+#include <new>
+#include <vector>
 
 #include "engine/assets/mesh.h"
 #include "engine/core/log.h"
@@ -161,6 +168,191 @@ btMatrix3x3 BasisOf(const Frame& f) {
           f.axis[2].y, f.axis[0].z, f.axis[1].z, f.axis[2].z};
 }
 
+// --- Bullet's memory ---
+
+// Bullet allocates a tree node, a proxy and a shape for every collider that joins the world (the
+// dig site's 576 blocks at once): they come from the engine's small-block store instead of the
+// heap. Each block has a 16-byte header before it that says where it came from.
+struct BulletBlockHeader {
+  std::uint64_t magic;
+  std::uint32_t size;  // as asked, for the store; kFromHeap when bigger alignment was needed
+  std::uint32_t pad;
+};
+static_assert(sizeof(BulletBlockHeader) == 16);
+constexpr std::uint64_t kBulletBlockMagic = 0x6275727277626c6bULL;
+constexpr std::uint32_t kFromHeap = 0xffffffffu;
+
+void* BulletAllocate(std::size_t size, int alignment) {
+  if (alignment <= 16 && size < kFromHeap - sizeof(BulletBlockHeader)) {
+    auto* h =
+        static_cast<BulletBlockHeader*>(detail::AllocateSmall(size + sizeof(BulletBlockHeader)));
+    *h = {kBulletBlockMagic, static_cast<std::uint32_t>(size), 0};
+    return h + 1;
+  }
+  const auto align = static_cast<std::size_t>(alignment);
+  auto* raw = static_cast<unsigned char*>(
+      ::operator new(size + align + sizeof(BulletBlockHeader) + sizeof(void*)));
+  auto at = reinterpret_cast<std::uintptr_t>(raw + sizeof(BulletBlockHeader) + sizeof(void*));
+  at = (at + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);
+  auto* p = reinterpret_cast<unsigned char*>(at);
+  auto* h = reinterpret_cast<BulletBlockHeader*>(p) - 1;
+  *h = {kBulletBlockMagic, kFromHeap, 0};
+  std::memcpy(reinterpret_cast<unsigned char*>(h) - sizeof(void*), &raw, sizeof(void*));
+  return p;
+}
+
+void BulletFree(void* p) {
+  if (p == nullptr) return;
+  auto* h = static_cast<BulletBlockHeader*>(p) - 1;
+  if (h->magic != kBulletBlockMagic) {
+    // Made by Bullet's own allocator before ours was installed: its start is stored before it.
+    void* real = nullptr;
+    std::memcpy(&real, static_cast<unsigned char*>(p) - sizeof(void*), sizeof(void*));
+    std::free(real);
+    return;
+  }
+  h->magic = 0;
+  if (h->size == kFromHeap) {
+    void* raw = nullptr;
+    std::memcpy(&raw, reinterpret_cast<unsigned char*>(h) - sizeof(void*), sizeof(void*));
+    ::operator delete(raw);
+    return;
+  }
+  detail::FreeSmall(h, h->size + sizeof(BulletBlockHeader));
+}
+
+// Installed before the first world makes anything.
+struct BulletMemory {
+  BulletMemory() {
+    static const bool installed = [] {
+      btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
+      return true;
+    }();
+    (void)installed;
+  }
+};
+
+// --- broadphase tree rebuild ---
+
+struct TreeLeaf {
+  btVector3 center;
+  btDbvtNode* node;
+};
+
+// The tree over `count` leaves, split as Bullet's top-down rebuild splits: about the centre of
+// their bounds, along the axis that halves them most evenly (in half by order when no axis
+// separates them), down to a few leaves joined bottom-up.
+btScalar VolumeSize(const btDbvtVolume& v) {
+  const btVector3 e = v.Lengths();
+  return e.x() * e.y() * e.z() + e.x() + e.y() + e.z();
+}
+
+// A few leaves (at most kBottomUpLeaves) joined pairwise, smallest joined volume first, as Bullet
+// finishes its own rebuild: tighter boxes at the bottom of the tree than more halving.
+constexpr std::size_t kBottomUpLeaves = 4;
+
+btDbvtNode* BuildBottomUp(TreeLeaf* leaves, std::size_t count, btDbvtNode* parent,
+                          std::vector<btDbvtNode*>& inner) {
+  btDbvtNode* nodes[kBottomUpLeaves];
+  for (std::size_t i = 0; i < count; ++i)
+    nodes[i] = leaves[i].node;
+  while (count > 1) {
+    btScalar smallest = SIMD_INFINITY;
+    std::size_t a = 0;
+    std::size_t b = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t j = i + 1; j < count; ++j) {
+        btDbvtVolume joined;
+        Merge(nodes[i]->volume, nodes[j]->volume, joined);
+        const btScalar size = VolumeSize(joined);
+        if (size < smallest) {
+          smallest = size;
+          a = i;
+          b = j;
+        }
+      }
+    }
+    btDbvtNode* node = inner.back();
+    inner.pop_back();
+    node->childs[0] = nodes[a];
+    node->childs[1] = nodes[b];
+    Merge(nodes[a]->volume, nodes[b]->volume, node->volume);
+    nodes[a]->parent = node;
+    nodes[b]->parent = node;
+    nodes[a] = node;
+    nodes[b] = nodes[count - 1];
+    --count;
+  }
+  nodes[0]->parent = parent;
+  return nodes[0];
+}
+
+btDbvtNode* BuildTopDown(TreeLeaf* leaves, std::size_t count, btDbvtNode* parent,
+                         std::vector<btDbvtNode*>& inner) {
+  if (count <= kBottomUpLeaves) return BuildBottomUp(leaves, count, parent, inner);
+  btDbvtNode* node = inner.back();
+  inner.pop_back();
+  node->parent = parent;
+  btDbvtVolume vol = leaves[0].node->volume;
+  for (std::size_t i = 1; i < count; ++i)
+    Merge(vol, leaves[i].node->volume, vol);
+  node->volume = vol;
+  const btVector3 org = vol.Center();
+  std::size_t above[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < count; ++i) {
+    for (int a = 0; a < 3; ++a)
+      above[a] += leaves[i].center[a] > org[a] ? 1 : 0;
+  }
+  int axis = -1;
+  std::size_t best = count;
+  for (int a = 0; a < 3; ++a) {
+    if (above[a] == 0 || above[a] == count) continue;
+    const std::size_t below = count - above[a];
+    const std::size_t imbalance = above[a] > below ? above[a] - below : below - above[a];
+    if (imbalance < best) {
+      best = imbalance;
+      axis = a;
+    }
+  }
+  std::size_t first = count / 2;
+  if (axis >= 0) {
+    const btScalar at = org[axis];
+    first = static_cast<std::size_t>(
+        std::partition(leaves, leaves + count,
+                       [axis, at](const TreeLeaf& l) { return l.center[axis] < at; }) -
+        leaves);
+    if (first == 0 || first == count) first = count / 2;
+  }
+  node->childs[0] = BuildTopDown(leaves, first, node, inner);
+  node->childs[1] = BuildTopDown(leaves + first, count - first, node, inner);
+  return node;
+}
+
+// Rebuilds `tree` top-down over the leaves it holds, reusing its own inner nodes (a binary tree
+// over n leaves always has n - 1) and partitioning in place: Bullet's own rebuild allocates two
+// arrays at every node and, with its default bucket of 128 leaves, runs an all-pairs pass on
+// each bucket.
+void RebuildTree(btDbvt& tree) {
+  if (tree.m_root == nullptr || tree.m_root->isleaf()) return;
+  std::vector<TreeLeaf> leaves;
+  std::vector<btDbvtNode*> inner;
+  leaves.reserve(static_cast<std::size_t>(tree.m_leaves));
+  inner.reserve(static_cast<std::size_t>(tree.m_leaves));
+  std::vector<btDbvtNode*> stack{tree.m_root};
+  while (!stack.empty()) {
+    btDbvtNode* n = stack.back();
+    stack.pop_back();
+    if (n->isleaf()) {
+      leaves.push_back({n->volume.Center(), n});
+    } else {
+      inner.push_back(n);
+      stack.push_back(n->childs[1]);
+      stack.push_back(n->childs[0]);
+    }
+  }
+  tree.m_root = BuildTopDown(leaves.data(), leaves.size(), nullptr, inner);
+}
+
 }  // namespace
 
 // --- bodies ---
@@ -190,6 +382,7 @@ struct Body {
 // --- world set-up ---
 
 struct PhysicsWorld::Impl {
+  BulletMemory memory;  // first: before any of Bullet's objects below
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btNullPairCache pairs;  // no dynamics: nobody asks for overlapping pairs
@@ -367,13 +560,12 @@ void PhysicsWorld::Impl::SyncAll() {
     if (a.collider->shape() != a.shape) Refresh(a);
   }
   // A tree grown one insert at a time (the dig site's 576 blocks in one frame) walks slowly;
-  // rebuild it once after such a burst, top-down to small buckets: Bullet's default bucket of 128
-  // leaves runs its all-pairs bottom-up pass on every bucket, a quarter of the dig site's build.
+  // rebuild it once after such a burst (RebuildTree, a leaner form of Bullet's top-down rebuild).
   // Single colliders switched on and off never cause one.
   const int count = static_cast<int>(boxes.size() + others.size());
   if (inserts_since_optimize > 32 && inserts_since_optimize * 4 > count) {
     for (btDbvt& tree : broadphase.m_sets)
-      tree.optimizeTopDown(4);
+      RebuildTree(tree);
   }
   inserts_since_optimize = 0;
 }

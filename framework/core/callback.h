@@ -140,6 +140,7 @@ class Callback {
       Target t;
       t.invoke = &InvokeCallable<D>;
       t.callable = std::make_shared<D>(std::forward<F>(f));
+      t.receiver = t.callable.get();
       targets_ = One(std::move(t));
     }
   }
@@ -149,19 +150,18 @@ class Callback {
   template <class R, class M>
   requires std::is_member_function_pointer_v<M> && std::is_invocable_v<M, R*, const Args&...>
   static Callback Bind(R* receiver, M method) {
-    if (receiver == nullptr) throw std::invalid_argument("Callback::Bind: null receiver");
-    if (method == nullptr) throw std::invalid_argument("Callback::Bind: null member function");
-    Target t;
-    t.invoke = &InvokeMember<R, M>;
-    t.kind = &typeid(M);
-    t.same = &SameStored<M>;
-    t.receiver = const_cast<void*>(static_cast<const volatile void*>(receiver));
-    t.identity = detail::ReceiverIdentity(receiver);
-    t.control = detail::ReceiverControl(receiver);
-    Store(t, method);
-    Callback cb;
-    cb.targets_ = One(std::move(t));
-    return cb;
+    return Member(receiver, method, &InvokeMember<R, M>);
+  }
+
+  // The same with the member function named at compile time (Bind<&Foo::OnX>(this)): equal to
+  // Bind(this, &Foo::OnX) in every way, but a call goes straight into the method, which the
+  // compiler can inline; for listeners that a broadcast reaches by the hundred.
+  template <auto Method, class R>
+  requires std::is_member_function_pointer_v<decltype(Method)> &&
+      std::is_invocable_v<decltype(Method), R*, const Args&...>
+  static Callback Bind(R* receiver) {
+    static_assert(Method != nullptr, "Callback::Bind<Method>: null member function");
+    return Member(receiver, Method, &InvokeFixed<R, Method>);
   }
 
   explicit operator bool() const { return targets_ != nullptr; }
@@ -236,23 +236,47 @@ class Callback {
   friend class ::Messenger;
 
   struct Target {
-    void (*invoke)(const Target&, const Args&...) = nullptr;
+    // Called with `receiver` (a bound member's object, another callable's stored object) and the
+    // target itself; the broadcast loop passes both from its packed array.
+    void (*invoke)(void* receiver, const Target&, const Args&...) = nullptr;
     // Member functions and free functions: the pointer's type, a comparison of two stored
     // pointers of that type, and the pointer itself. Null for other callables.
     const std::type_info* kind = nullptr;
     bool (*same)(const Target&, const Target&) = nullptr;
     unsigned char stored[detail::kMethodBytes] = {};
-    void* receiver = nullptr;        // as the receiver type the target was bound with
-    const void* identity = nullptr;  // most derived receiver object
+    void* receiver = nullptr;  // as the receiver type the target was bound with; other callables'
+    const void* identity = nullptr;                          // most derived receiver object
     std::shared_ptr<engine::detail::ObjectControl> control;  // set for engine objects
     std::shared_ptr<void> callable;  // other callables; its address is the identity
+
+    // The receiver's liveness flag, or one that is always set: read without a null test.
+    const bool* aliveFlag() const { return control ? &control->alive : &kAlways; }
   };
+  static constexpr bool kAlways = true;
   using Targets = std::vector<Target>;
 
   static std::shared_ptr<const Targets> One(Target t) {
     Targets v;
     v.push_back(std::move(t));
     return std::make_shared<const Targets>(std::move(v));
+  }
+
+  template <class R, class M>
+  static Callback Member(R* receiver, M method,
+                         void (*invoke)(void*, const Target&, const Args&...)) {
+    if (receiver == nullptr) throw std::invalid_argument("Callback::Bind: null receiver");
+    if (method == nullptr) throw std::invalid_argument("Callback::Bind: null member function");
+    Target t;
+    t.invoke = invoke;
+    t.kind = &typeid(M);
+    t.same = &SameStored<M>;
+    t.receiver = const_cast<void*>(static_cast<const volatile void*>(receiver));
+    t.identity = detail::ReceiverIdentity(receiver);
+    t.control = detail::ReceiverControl(receiver);
+    Store(t, method);
+    Callback cb;
+    cb.targets_ = One(std::move(t));
+    return cb;
   }
 
   template <class P>
@@ -268,16 +292,21 @@ class Callback {
   }
 
   template <class R, class M>
-  static void InvokeMember(const Target& t, const Args&... args) {
-    (static_cast<R*>(t.receiver)->*Load<M>(t))(args...);
+  static void InvokeMember(void* receiver, const Target& t, const Args&... args) {
+    (static_cast<R*>(receiver)->*Load<M>(t))(args...);
+  }
+  // The method is known here, so it is called (and usually inlined) straight away.
+  template <class R, auto Method>
+  static void InvokeFixed(void* receiver, const Target&, const Args&... args) {
+    (static_cast<R*>(receiver)->*Method)(args...);
   }
   template <class P>
-  static void InvokeStored(const Target& t, const Args&... args) {
+  static void InvokeStored(void*, const Target& t, const Args&... args) {
     Load<P>(t)(args...);
   }
   template <class F>
-  static void InvokeCallable(const Target& t, const Args&... args) {
-    std::invoke(*static_cast<F*>(t.callable.get()), args...);
+  static void InvokeCallable(void* receiver, const Target&, const Args&... args) {
+    std::invoke(*static_cast<F*>(receiver), args...);
   }
   template <class P>
   static bool SameStored(const Target& a, const Target& b) {
@@ -295,7 +324,7 @@ class Callback {
   static void CallAll(const Targets& targets, const Args&... args) {
     for (const Target& t : targets) {
       if (t.control && !t.control->alive) continue;
-      t.invoke(t, args...);
+      t.invoke(t.receiver, t, args...);
     }
   }
 
@@ -307,6 +336,13 @@ template <class R, class M>
 requires std::is_member_function_pointer_v<M>
 auto Bind(R* receiver, M method) {
   return detail::MethodTraits<M>::Type::Bind(receiver, method);
+}
+
+// CallBackDelegate::Bind<&Foo::OnX>(this): the same callback, calling the method directly.
+template <auto Method, class R>
+requires std::is_member_function_pointer_v<decltype(Method)>
+auto Bind(R* receiver) {
+  return detail::MethodTraits<decltype(Method)>::Type::template Bind<Method>(receiver);
 }
 
 }  // namespace CallBackDelegate

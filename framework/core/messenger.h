@@ -115,22 +115,31 @@ class Messenger {
     int size() const override { return static_cast<int>(callbacks.size()); }
     std::vector<Handler> callbacks;
 
-    // Every target of every callback in order, copied into one array for the broadcast loop (the
-    // 576 floor stones hear "UpdateStoneCount" from consecutive memory instead of through three
-    // pointers each). Rebuilt at the first broadcast after the list changed in place; nobody
-    // changes a list while a broadcast holds it.
+    // Every target of every callback in order, packed into one array for the broadcast loop (the
+    // 576 floor stones hear "UpdateStoneCount" from 32 consecutive bytes each: the call, the
+    // receiver and its liveness flag). The targets it points into belong to `callbacks`, so it
+    // is valid as long as this list. Rebuilt at the first broadcast after the list changed in
+    // place; nobody changes a list while a broadcast holds it.
     using Target = typename Handler::Target;
-    const std::vector<Target>& Flattened() const {
+    struct Packed {
+      void (*invoke)(void*, const Target&, const Args&...);
+      void* receiver;
+      const bool* alive;
+      const Target* target;
+    };
+    const std::vector<Packed>& Flattened() const {
       if (!flat_valid) {
         flat.clear();
         for (const Handler& h : callbacks) {
-          if (h.targets_) flat.insert(flat.end(), h.targets_->begin(), h.targets_->end());
+          if (!h.targets_) continue;
+          for (const Target& t : *h.targets_)
+            flat.push_back({t.invoke, t.receiver, t.aliveFlag(), &t});
         }
         flat_valid = true;
       }
       return flat;
     }
-    mutable std::vector<Target> flat;
+    mutable std::vector<Packed> flat;
     mutable bool flat_valid = false;
   };
 
@@ -234,7 +243,7 @@ void Messenger::Broadcast(std::string_view eventType, const Args&... args) {
   // The snapshot: while it is held no one changes this list in place.
   const std::shared_ptr<const ListBase> snapshot = it->second;
   for (const auto& t : static_cast<const L&>(*snapshot).Flattened()) {
-    if (t.control && !t.control->alive) continue;  // a destroyed receiver
-    t.invoke(t, args...);
+    if (!*t.alive) continue;  // a destroyed receiver
+    t.invoke(t.receiver, *t.target, args...);
   }
 }

@@ -42,12 +42,8 @@ class MonoSigleton : public engine::Behaviour {
     static_assert(
         requires { std::string_view{T::kTypeName}; },
         "a MonoSigleton service declares static constexpr const char* kTypeName");
-    if (!instance_.alive()) {
-      engine::GameObject* go = engine::GameObject::Create(std::string(T::kTypeName));
-      // Adding the component runs its Awake at once, which fills the slot.
-      instance_ = go->AddComponent<T>();
-    }
-    return instance_.get();
+    if (T* existing = instance_.get()) return existing;
+    return Make();
   }
 
   // The instance when there is one, else null: never creates it (for code that only adjusts a
@@ -73,5 +69,13 @@ class MonoSigleton : public engine::Behaviour {
   virtual void OnInstanceAwake() {}
 
  private:
+  // Out of line, so that Instance() is a plain read wherever it is called.
+  [[gnu::noinline]] static T* Make() {
+    engine::GameObject* go = engine::GameObject::Create(std::string(T::kTypeName));
+    // Adding the component runs its Awake at once, which fills the slot.
+    instance_ = go->AddComponent<T>();
+    return instance_.get();
+  }
+
   static inline engine::Ref<T> instance_;
 };

@@ -93,8 +93,9 @@ void HollowGame::SpawnBlock(const engine::Vec3& size) {
         const engine::Vec3 at{s + kCubeSize * static_cast<float>(i),
                               s + kCubeSize * static_cast<float>(j),
                               s + kCubeSize * static_cast<float>(k)};
-        engine::GameObject* go = engine::Instantiate(tpl, at, engine::kIdentityRotation);
-        go->transform()->SetParent(par, true);
+        // Made at that world placement directly under the grid's parent: one activation
+        // instead of a copy at the scene's root moved under it afterwards.
+        engine::GameObject* go = engine::Instantiate(tpl, at, engine::kIdentityRotation, par);
         go->SetName("Block");
       }
     }

@@ -13,15 +13,30 @@
 
 void Stone::OnEnable() {
   Messenger::AddListener("UpdateStoneCount",
-                         CallBackDelegate::Bind(this, &Stone::UpdateStoneCount));
+                         CallBackDelegate::Bind<&Stone::UpdateStoneCount>(this));
 }
 
 void Stone::OnDisable() {
   Messenger::RemoveListener("UpdateStoneCount",
-                            CallBackDelegate::Bind(this, &Stone::UpdateStoneCount));
+                            CallBackDelegate::Bind<&Stone::UpdateStoneCount>(this));
 }
 
+// The plain case (catalogue loaded, player there, a shovel it holds) makes no call, so the
+// broadcast's loop runs it inline without saving registers; anything else goes the full way.
 void Stone::UpdateStoneCount() {
+  const ItemConfig* config = ItemConfig::Loaded();
+  const H_Player* player = H_Player::Existing();
+  if (config != nullptr && player != nullptr) {
+    const std::int32_t id = player->curHovelId;
+    if (id >= 0 && static_cast<std::size_t>(id) < config->hovelInfos.size()) {
+      count = config->hovelInfos[static_cast<std::size_t>(id)].hollowCount;
+      return;
+    }
+  }
+  UpdateStoneCountSlow();
+}
+
+void Stone::UpdateStoneCountSlow() {
   const ItemConfig* config = ItemConfig::Instance();
   if (config == nullptr) {
     engine::Log::Warning("Stone: no shovel catalogue; the block keeps its stroke count");

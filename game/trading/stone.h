@@ -30,4 +30,8 @@ class Stone : public engine::Behaviour {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // UpdateStoneCount when the catalogue or the player has to be made first, or with a warning.
+  [[gnu::cold, gnu::noinline]] void UpdateStoneCountSlow();
 };

@@ -119,6 +119,35 @@ TEST_F(CallbackTest, BoundMembersCompareByReceiverAndMethod) {
   }
 }
 
+// Bind<&Foo::OnX>(receiver) calls the method directly but is the same target as Bind(receiver,
+// &Foo::OnX): a listener added with one form is removed with the other.
+TEST_F(CallbackTest, AMethodNamedAtCompileTimeIsTheSameTarget) {
+  EXPECT_TRUE(CallBackDelegate::Bind<&Receiver::OnInt>(&a) ==
+              CallBackDelegate::Bind(&a, &Receiver::OnInt));
+  EXPECT_FALSE(CallBackDelegate::Bind<&Receiver::OnInt>(&a) ==
+               CallBackDelegate::Bind<&Receiver::OnOther>(&a));
+  EXPECT_FALSE(CallBackDelegate::Bind<&Receiver::OnInt>(&a) ==
+               CallBackDelegate::Bind<&Receiver::OnInt>(&b));
+
+  Both both;
+  Listener* face = &both;
+  Callback<int> cb = CallBackDelegate::Bind<&Receiver::OnInt>(&a) +
+                     CallBackDelegate::Bind<&Listener::OnInt>(face) +  // still a virtual call
+                     CallBackDelegate::Bind(&b, &Receiver::OnInt);
+  cb(1);
+  cb -= CallBackDelegate::Bind(&a, &Receiver::OnInt);
+  cb -= CallBackDelegate::Bind<&Receiver::OnInt>(&b);
+  cb(2);
+
+  auto watched = std::make_unique<WatchedReceiver>();
+  const Callback<> none = CallBackDelegate::Bind<&WatchedReceiver::OnNone>(watched.get());
+  watched.reset();
+  none();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.int1", "both.int1", "b.int1", "both.int2"}));
+  EXPECT_THROW(Callback<>::Bind<&Receiver::OnNone>(static_cast<Receiver*>(nullptr)),
+               std::invalid_argument);
+}
+
 TEST_F(CallbackTest, LambdaCopiesShareTheirState) {
   int count = 0;
   const Callback<> original([&count, n = 0]() mutable { count = ++n; });
