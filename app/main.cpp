@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
       w.gles = opt.gles;
       // A screenshot reads the last picture after the buffers swap: kept off screen for it.
       w.renderer.drawToWindow = !opt.screenshot;
+      w.autoQuality = !opt.screenshot;  // a picture shows the chosen (or the full) quality
       window = std::make_unique<GameWindow>(*session, w);
     } catch (const std::exception& e) {
       if (opt.screenshot) {

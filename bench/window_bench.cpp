@@ -71,7 +71,7 @@ BENCH_TABLE_ROW({50, "windowed 1280x720 frame of the cell (120 fps = 8.33 ms)",
                  "BM_CellWindowFrame/gles:0/quality:2/guide:0", "", 1000.0 / 120.0, "ms", ""});
 BENCH_TABLE_ROW({50, "  the same on the first visit, under the guide's mask",
                  "BM_CellWindowFrame/gles:0/quality:2/guide:1", "", 1000.0 / 120.0, "ms", ""});
-BENCH_TABLE_ROW({50, "  windowed frame at the medium quality",
+BENCH_TABLE_ROW({50, "  at medium, the default on a software renderer",
                  "BM_CellWindowFrame/gles:0/quality:1/guide:0", "", 1000.0 / 120.0, "ms", ""});
 BENCH_TABLE_ROW({50, "  windowed frame at the low quality",
                  "BM_CellWindowFrame/gles:0/quality:0/guide:0", "", 1000.0 / 120.0, "ms", ""});

@@ -114,10 +114,11 @@ struct GameWindow::Impl {
   engine::ScreenOrientation orientation = engine::ScreenOrientation::LandscapeLeft;
   bool warnedCapture = false;
   bool touchedLastFrame = false;
-  bool firstPerson = false;    // the main camera was a first-person character's last frame
-  bool pointerWanted = false;  // an element that must be clicked showed last frame
-  bool freedForUi = false;     // the cursor was freed for it, and comes back when it goes
-  int width = 1;               // drawable pixels
+  bool machineDefaultSet = false;  // the quality's default was lowered for this renderer
+  bool firstPerson = false;        // the main camera was a first-person character's last frame
+  bool pointerWanted = false;      // an element that must be clicked showed last frame
+  bool freedForUi = false;         // the cursor was freed for it, and comes back when it goes
+  int width = 1;                   // drawable pixels
   int height = 1;
   Fingers fingers;
   ControlsHint hint;
@@ -166,6 +167,17 @@ struct GameWindow::Impl {
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "), " +
                       (renderer->reversedDepth() ? "reversed float depth" : "24-bit depth"));
+    if (settings.autoQuality) {
+      const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      if (gpu != nullptr && engine::QualitySettings::IsSoftwareRenderer(gpu)) {
+        engine::QualitySettings::SetMachineDefault(engine::GraphicsQuality::Medium);
+        machineDefaultSet = true;
+        if (engine::PlayerPrefs::GetInt(engine::QualitySettings::kSaveKey, -1) == -1) {
+          engine::Log::Info(
+              "Graphics quality: medium, this renderer's default (F10 or the settings change it)");
+        }
+      }
+    }
     if (settings.sound) {
       soundInstalled = true;
       rt().Service<engine::AudioSystem>().UseSdlMixer();
@@ -176,6 +188,9 @@ struct GameWindow::Impl {
   }
 
   void Close() {
+    if (machineDefaultSet)
+      engine::QualitySettings::SetMachineDefault(engine::QualitySettings::kDefault);
+    machineDefaultSet = false;
     if (hook != 0) rt().RemoveHook(hook);
     hook = 0;
     // SDL2_mixer goes before the SDL subsystems do.

@@ -36,6 +36,9 @@ struct WindowSettings {
   bool controlsHint = true;
   // An OpenGL ES 3.0 context (the phone's API) instead of OpenGL 3.3 core.
   bool gles = false;
+  // A player who never chose a graphics quality gets medium on a software rasteriser, where high
+  // falls short of 120 frames a second (the game's own window; tests and screenshots keep high).
+  bool autoQuality = false;
   engine::RendererSettings renderer;
 };
 

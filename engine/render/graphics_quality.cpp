@@ -32,12 +32,29 @@ const LevelFacts& Facts(GraphicsQuality level) {
   return i < kLevels.size() ? kLevels[i] : kLevels.back();
 }
 
+GraphicsQuality g_machine_default = QualitySettings::kDefault;
+
 }  // namespace
 
 GraphicsQuality QualitySettings::Level() {
-  const int saved = PlayerPrefs::GetInt(kSaveKey, static_cast<int>(kDefault));
-  if (saved < 0 || saved >= static_cast<int>(kLevels.size())) return kDefault;
+  const int saved = PlayerPrefs::GetInt(kSaveKey, static_cast<int>(g_machine_default));
+  if (saved < 0 || saved >= static_cast<int>(kLevels.size())) return g_machine_default;
   return static_cast<GraphicsQuality>(saved);
+}
+
+void QualitySettings::SetMachineDefault(GraphicsQuality level) {
+  g_machine_default = level;
+}
+
+GraphicsQuality QualitySettings::MachineDefault() {
+  return g_machine_default;
+}
+
+bool QualitySettings::IsSoftwareRenderer(std::string_view glRenderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "GDI Generic"}) {
+    if (glRenderer.find(name) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 void QualitySettings::SetLevel(GraphicsQuality level) {

@@ -24,10 +24,18 @@ class QualitySettings {
   static constexpr const char* kSaveKey = "GraphicsQuality";
   static constexpr GraphicsQuality kDefault = GraphicsQuality::High;
 
-  // The saved level; the default when none is saved or the saved number is not a level.
+  // The saved level; the machine's default when none is saved or the saved number is not a
+  // level.
   static GraphicsQuality Level();
   // Saves `level` at once.
   static void SetLevel(GraphicsQuality level);
+  // The level a player who never chose one gets on this machine (kDefault unless set; the window
+  // sets medium on a software rasteriser, which holds 120 frames a second there). Not saved.
+  static void SetMachineDefault(GraphicsQuality level);
+  static GraphicsQuality MachineDefault();
+  // Whether the GL_RENDERER string names a software rasteriser (llvmpipe, softpipe, SwiftShader,
+  // Windows' generic GDI one).
+  static bool IsSoftwareRenderer(std::string_view glRenderer);
 
   // The scene's size as a share of the window's, and the point lights one draw may use.
   static float RenderScale(GraphicsQuality level);

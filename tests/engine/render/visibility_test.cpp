@@ -208,5 +208,25 @@ TEST(QualitySettingsTest, TheLevelIsKeptInTheSaveAndABadOneReadsAsTheDefault) {
             QualitySettings::MaxPointLights(GraphicsQuality::High));
 }
 
+// A software rasteriser lowers the default of a player who never chose; a choice in the save
+// stands, and a bad saved number reads as the machine's default.
+TEST(QualitySettingsTest, TheMachinesDefaultServesOnlyAPlayerWhoNeverChose) {
+  for (const char* gpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Google SwiftShader"})
+    EXPECT_TRUE(QualitySettings::IsSoftwareRenderer(gpu)) << gpu;
+  for (const char* gpu :
+       {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060", ""})
+    EXPECT_FALSE(QualitySettings::IsSoftwareRenderer(gpu)) << gpu;
+  PlayerPrefs::Install(nullptr);
+  QualitySettings::SetMachineDefault(GraphicsQuality::Medium);
+  EXPECT_EQ(QualitySettings::Level(), GraphicsQuality::Medium);
+  PlayerPrefs::SetInt(QualitySettings::kSaveKey, 9);
+  EXPECT_EQ(QualitySettings::Level(), GraphicsQuality::Medium);
+  QualitySettings::SetLevel(GraphicsQuality::High);
+  EXPECT_EQ(QualitySettings::Level(), GraphicsQuality::High);
+  QualitySettings::SetMachineDefault(QualitySettings::kDefault);
+  PlayerPrefs::Install(nullptr);
+  EXPECT_EQ(QualitySettings::Level(), GraphicsQuality::High);
+}
+
 }  // namespace
 }  // namespace engine::testing
