@@ -166,7 +166,10 @@ struct GameWindow::Impl {
                       (epoxy_is_desktop_gl() ? "OpenGL " : "") +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (" +
                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + "), " +
-                      (renderer->reversedDepth() ? "reversed float depth" : "24-bit depth"));
+                      (renderer->reversedDepth() ? "reversed float depth" : "24-bit depth") +
+                      (settings.renderer.drawToWindow
+                           ? " off screen, frames straight into the window when they can"
+                           : " off screen"));
     if (settings.autoQuality) {
       const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
       if (gpu != nullptr && engine::QualitySettings::IsSoftwareRenderer(gpu)) {
