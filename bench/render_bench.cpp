@@ -2,12 +2,12 @@
 // headless), and a whole window frame (game step, 3-D, UI, present) when there is a display.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/game_session.h"
 #include "app/window/game_window.h"
+#include "bench_window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/gl/draw_list.h"
@@ -19,13 +19,11 @@
 
 namespace {
 
+using bench_window::HaveDisplay;
+using bench_window::HiddenWindow;
+
 std::unique_ptr<GameSession> CellSession() {
-  GameSessionSettings s;
-  s.contentDir = BURROW_CONTENT_DIR;
-  s.inMemorySave = true;
-  s.seed = 1;
-  auto session = std::make_unique<GameSession>(s);
-  return session;
+  return std::make_unique<GameSession>(bench_window::SessionSettings());
 }
 
 // The cell as a player finds it on a later visit (`guide` false) or on the first, with the
@@ -50,24 +48,6 @@ void BM_GatherCellDrawList(benchmark::State& state) {
   state.counters["objects"] = objects;
 }
 BENCHMARK(BM_GatherCellDrawList)->Unit(benchmark::kMicrosecond);
-
-bool HaveDisplay(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if (display != nullptr && *display != '\0') return true;
-  state.SkipWithError("no display (run under xvfb-run -a)");
-  return false;
-}
-
-WindowSettings HiddenWindow(bool gles) {
-  WindowSettings w;
-  w.hidden = true;
-  w.vsync = false;
-  w.sound = false;
-  w.captureCursor = false;
-  w.gles = gles;
-  w.renderer.drawToWindow = true;  // as the game plays
-  return w;
-}
 
 // A software rasteriser's threads share the machine with everything else: wall time follows the
 // machine's load, the CPU time of all threads ("CPU" here) follows the work.

@@ -4,49 +4,27 @@
 // (render_bench.cpp); its row is here with the others of the window.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "app/game_session.h"
 #include "app/window/game_window.h"
 #include "bench_table.h"
+#include "bench_window.h"
 
 namespace {
 
-bool HaveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
-}
-
-GameSessionSettings Settings() {
-  GameSessionSettings s;
-  s.contentDir = BURROW_CONTENT_DIR;
-  s.inMemorySave = true;
-  s.seed = 1;
-  return s;
-}
-
-WindowSettings HiddenWindow() {
-  WindowSettings w;
-  w.hidden = true;
-  w.vsync = false;
-  w.sound = false;
-  w.captureCursor = false;
-  w.renderer.drawToWindow = true;  // as the game plays
-  return w;
-}
+using bench_window::HaveDisplay;
+using bench_window::HiddenWindow;
+using bench_window::SessionSettings;
 
 // As the game starts with a window: the session (runtime, save store, host, types), the window
 // and its GL context, the start scene, and its first frame drawn and presented. The process's own
 // start (loading the binary) is not in it; the first run also pays the one-time loads the later
 // ones find cached (fonts, shaders in the driver), so its figure is the min's opposite end.
 void BM_WindowStartToFirstFrame(benchmark::State& state) {
-  if (!HaveDisplay()) {
-    state.SkipWithError("no display (run under xvfb-run -a)");
-    return;
-  }
+  if (!HaveDisplay(state)) return;
   for (auto _ : state) {
-    auto session = std::make_unique<GameSession>(Settings());
+    auto session = std::make_unique<GameSession>(SessionSettings());
     auto window = std::make_unique<GameWindow>(*session, HiddenWindow());
     session->Boot();
     window->Frame(1.0 / 60.0);
@@ -59,10 +37,7 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowStartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_CellWindowedRss(benchmark::State& state) {
-  if (!HaveDisplay()) {
-    state.SkipWithError("no display (run under xvfb-run -a)");
-    return;
-  }
+  if (!HaveDisplay(state)) return;
   bench_table::MeasureChildRss(state, "--burrow-rss-child-window");
 }
 BENCHMARK(BM_CellWindowedRss)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -84,7 +59,7 @@ BENCH_TABLE_ROW({61, "RSS windowed (cell booted, 60 frames)", "BM_CellWindowedRs
 
 // The child of BM_CellWindowedRss; bench_main.cpp calls it before parsing benchmark flags.
 int WindowRssChildMain() {
-  auto session = std::make_unique<GameSession>(Settings());
+  auto session = std::make_unique<GameSession>(SessionSettings());
   {
     GameWindow window(*session, HiddenWindow());
     session->BootScene(session->SceneFile("cell"));
