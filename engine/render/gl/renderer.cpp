@@ -67,11 +67,12 @@ struct MeshVariant {
   bool mainLight = false;  // the scene's main light lights it
   int shadowTaps = 0;      // its shadow's look-ups a pixel: 0, 1 or 2
   bool depthFade = false;
+  bool textureBias = false;  // textures a level coarser (the texture look-up takes a bias)
 
   int Key() const {
     return pointLights | (textured ? 1 << 4 : 0) | (unlit ? 1 << 5 : 0) | (highlight ? 1 << 6 : 0) |
            (fog ? 1 << 7 : 0) | (mainLight ? 1 << 8 : 0) | (shadowTaps << 9) |
-           (depthFade ? 1 << 12 : 0);
+           (depthFade ? 1 << 12 : 0) | (textureBias ? 1 << 13 : 0);
   }
   std::string Defines() const {
     auto flag = [](const char* name, bool on) {
@@ -80,7 +81,8 @@ struct MeshVariant {
     return "#define POINT_LIGHTS " + std::to_string(pointLights) + "\n" +
            flag("TEXTURED", textured) + flag("UNLIT", unlit) + flag("HIGHLIGHT", highlight) +
            flag("FOG", fog) + flag("MAIN_LIGHT", mainLight) + "#define SHADOW_TAPS " +
-           std::to_string(shadowTaps) + "\n" + flag("DEPTH_FADE", depthFade);
+           std::to_string(shadowTaps) + "\n" + flag("DEPTH_FADE", depthFade) +
+           flag("TEXTURE_BIAS", textureBias);
   }
 };
 
@@ -125,6 +127,7 @@ struct Renderer::Impl {
   int windowDepthBits = 0;  // asked once, when drawing to the window is allowed
 
   std::vector<float> scratch;
+  std::vector<Bounds> boxes;  // the world boxes of the batch being drawn
   std::vector<float> lightPositions;
   std::vector<float> lightColors;
   int maxLights = DrawList::kMaxPointLights;  // per draw, from the quality setting
@@ -270,17 +273,17 @@ struct Renderer::Impl {
     glDepthFunc(GL_LESS);
   }
 
-  // The point lights that reach any instance of `b` (nearest to the camera first, at most the
+  // The point lights that reach any of the batch's boxes (nearest to the camera first, at most the
   // quality's number) into lightPositions/lightColors: a draw far from a light doesn't pay for it
   // per pixel. Returns their number.
-  int ChooseLights(const DrawList& dl, const MeshBatch& b, const Bounds& local) {
+  int ChooseLights(const DrawList& dl) {
     lightPositions.clear();
     lightColors.clear();
     int count = 0;
     for (const PointLightData& l : dl.pointLights) {
       if (count == maxLights) break;
-      const bool reaches = std::any_of(b.instances.begin(), b.instances.end(), [&](const auto& i) {
-        return DistanceTo(TransformBounds(local, i.model), l.position) < l.range;
+      const bool reaches = std::any_of(boxes.begin(), boxes.end(), [&](const Bounds& box) {
+        return DistanceTo(box, l.position) < l.range;
       });
       if (!reaches) continue;
       lightPositions.insert(lightPositions.end(),
@@ -317,7 +320,7 @@ struct Renderer::Impl {
     SetVec3(p, "uFogColor", dl.fogColor);
     glUniform1f(p.Uniform("uFogDensity"), dl.fogDensity);
     glUniform1i(p.Uniform("uTexture"), 0);
-    glUniform1f(p.Uniform("uTextureBias"), textureBias);
+    if (v.textureBias) glUniform1f(p.Uniform("uTextureBias"), textureBias);
     if (v.mainLight) {
       const MainLightData& l = dl.mainLight;
       glUniform4f(p.Uniform("uMainPositionRange"), l.position.x, l.position.y, l.position.z,
@@ -384,20 +387,32 @@ struct Renderer::Impl {
                             reinterpret_cast<const void*>(base + 16 * sizeof(float)));
       glVertexAttribPointer(shaders::kHighlight, 1, GL_FLOAT, GL_FALSE, kStride,
                             reinterpret_cast<const void*>(base + 20 * sizeof(float)));
+      // Each instance's world box: what a pixel of this draw may need is decided from them, and a
+      // program that computes less is chosen where the answer is the same.
+      boxes.clear();
+      for (const InstanceData& i : b.instances)
+        boxes.push_back(TransformBounds(g.bounds, i.model));
+      auto any = [this](auto&& test) { return std::any_of(boxes.begin(), boxes.end(), test); };
       MeshVariant v;
-      v.pointLights = b.unlit ? 0 : ChooseLights(dl, b, g.bounds);
+      v.pointLights = b.unlit ? 0 : ChooseLights(dl);
       v.textured = b.texture != nullptr;
+      v.textureBias = v.textured && textureBias != 0.0f;
       v.unlit = b.unlit;
       v.highlight = std::any_of(b.instances.begin(), b.instances.end(),
                                 [](const InstanceData& i) { return i.highlight > 0.5f; });
       v.fog = dl.fog;
-      v.mainLight = !b.unlit && dl.hasMainLight;
-      v.shadowTaps = v.mainLight && shadowsOn ? (softShadows ? 2 : 1) : 0;
+      // The main light adds nothing beyond its range, and its shadow is looked up only where the
+      // map can answer (the ceiling, above the lamp, lies outside its cone).
+      v.mainLight = !b.unlit && dl.hasMainLight && any([&](const Bounds& box) {
+                      return DistanceTo(box, dl.mainLight.position) < dl.mainLight.range;
+                    });
+      v.shadowTaps = v.mainLight && shadowsOn &&
+                             any([this](const Bounds& box) { return shadow->Covers(box); })
+                         ? (softShadows ? 2 : 1)
+                         : 0;
       // Only a draw with something below the ground fades (the walls and the ceiling do not).
       v.depthFade = !b.unlit && dl.depthDarkening > 0.0f &&
-                    std::any_of(b.instances.begin(), b.instances.end(), [&](const auto& i) {
-                      return TransformBounds(g.bounds, i.model).min.y < dl.groundHeight;
-                    });
+                    any([&](const Bounds& box) { return box.min.y < dl.groundHeight; });
       GlProgram* p = UseMeshProgram(v, dl, viewProjection);
       first += b.instances.size();
       if (p == nullptr) return;

@@ -69,7 +69,9 @@ flat in float vHighlight;
 in vec4 vShadowCoord;
 
 uniform sampler2D uTexture;
+#if TEXTURE_BIAS
 uniform float uTextureBias;
+#endif
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection;
@@ -123,7 +125,12 @@ float MainLightShare() {
 void main() {
 #if TEXTURED
   // Textures are stored top row first; uv (0, 0) is the bottom-left corner.
+#if TEXTURE_BIAS
   vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y), uTextureBias);
+#else
+  // Without a bias argument: a software rasteriser's look-up is a good deal cheaper then.
+  vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#endif
 #else
   vec4 base = vColor;
 #endif
@@ -170,8 +177,9 @@ void main() {
   }
 #endif
 #if FOG
-  float d = length(vWorldPosition - uCameraPosition) * uFogDensity;
-  rgb = mix(uFogColor, rgb, exp(-d * d));
+  // exp(-(distance x density)^2), from the squared distance (no square root a pixel).
+  vec3 e = vWorldPosition - uCameraPosition;
+  rgb = mix(uFogColor, rgb, exp(-dot(e, e) * (uFogDensity * uFogDensity)));
 #endif
   fragColor = vec4(rgb, base.a);
 }

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -64,6 +65,32 @@ void ShadowMap::Make(int size) {
   drawnMeshes_.clear();
 }
 
+bool ShadowMap::Covers(const Bounds& worldBox) const {
+  // Grown by the farthest a point inside may move along its normal.
+  Vec3 far{0.0f};
+  for (int c = 0; c < 3; ++c) {
+    far[c] = std::max(std::abs(worldBox.min[c] - lightPosition_[c]),
+                      std::abs(worldBox.max[c] - lightPosition_[c]));
+  }
+  const float grow = normalOffset() * glm::length(far) + 1e-4f;
+  const Vec3 lo = worldBox.min - Vec3(grow);
+  const Vec3 hi = worldBox.max + Vec3(grow);
+  // A corner in the map's homogeneous coordinates: inside is w > 0, 0 <= x, y <= w, z <= w. A
+  // side every corner lies beyond holds every point of the box.
+  bool behind = true, left = true, right = true, below = true, above = true, beyond = true;
+  for (int k = 0; k < 8; ++k) {
+    const Vec4 c = worldToMap_ * Vec4((k & 1) != 0 ? hi.x : lo.x, (k & 2) != 0 ? hi.y : lo.y,
+                                      (k & 4) != 0 ? hi.z : lo.z, 1.0f);
+    behind = behind && c.w <= 0.0f;
+    left = left && c.x < 0.0f;
+    right = right && c.x > c.w;
+    below = below && c.y < 0.0f;
+    above = above && c.y > c.w;
+    beyond = beyond && c.z > c.w;
+  }
+  return !(behind || left || right || below || above || beyond);
+}
+
 bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   drawCalls_ = 0;
   if (size != size_) Make(size);
@@ -81,6 +108,7 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   const Mat4 toTexture =
       glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   worldToMap_ = toTexture * viewProjection;
+  lightPosition_ = l.position;
   texelAtOneMetre_ = 2.0f * std::tan(half) / static_cast<float>(size);
 
   // What the map would hold now; nothing to draw when it is what it holds.

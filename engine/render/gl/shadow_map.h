@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/mesh.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -37,6 +38,12 @@ class ShadowMap {
   const Mat4& worldToMap() const { return worldToMap_; }
   // The world size of one texel one metre from the light, across the middle of the map.
   float texelAtOneMetre() const { return texelAtOneMetre_; }
+  // How far, times the distance to the light, a point moves along its normal before its look-up.
+  float normalOffset() const { return 1.5f * texelAtOneMetre_; }
+  // Whether a look-up from somewhere in `worldBox` can land inside the map. False when the box
+  // lies wholly behind the light or beyond one side of its cone (moved points included), where
+  // every look-up answers lit: such a box needs no look-up at all.
+  bool Covers(const Bounds& worldBox) const;
   int drawCalls() const { return drawCalls_; }
 
  private:
@@ -48,6 +55,7 @@ class ShadowMap {
   int size_ = 0;
   std::unique_ptr<GlProgram> program_;
   Mat4 worldToMap_{1.0f};
+  Vec3 lightPosition_{0.0f};
   float texelAtOneMetre_ = 0.0f;
   int drawCalls_ = 0;
   // What the map holds: the light's matrix, then each caster batch's mesh and matrices.
