@@ -15,7 +15,10 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl/draw_list.h"
+#include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/renderer.h"
+#include "engine/render/gl/shadow_map.h"
 #include "engine/render/graphics_quality.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -547,6 +550,36 @@ TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
   box->castShadows = false;
   Frame();
   EXPECT_EQ(stats().shadowPasses, 1) << "the box stopped casting";
+}
+
+// The lamp's shadow is looked up only where its map can answer: a box behind the lamp, beyond a
+// side of its cone or past its range needs no look-up (every look-up there answers lit), a box in
+// the cone or across its edge does.
+TEST_F(RendererTest, ShadowMapCoversOnlyBoxesTheLampCanSee) {
+  engine::DrawList dl;
+  dl.hasMainLight = true;
+  dl.mainLight.position = {0, 2, 0};
+  dl.mainLight.direction = {0, -1, 0};
+  dl.mainLight.range = 10.0f;
+  dl.mainLight.coneAngle = 90.0f;  // 45 degrees either side of straight down
+  engine::MeshCache meshes;
+  engine::ShadowMap map;
+  map.Update(dl, 256, meshes);
+  struct Case {
+    const char* what;
+    engine::Bounds box;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"the floor under the lamp", {{-1, 0, -1}, {1, 0.1f, 1}}, true},
+      {"the ceiling above it", {{-3, 2.5f, -3}, {3, 2.6f, 3}}, false},
+      {"a wall beyond the cone's side", {{3, 1, -1}, {3.1f, 1.9f, 1}}, false},
+      {"a box across the cone's edge", {{0.2f, 1, -0.2f}, {3, 1.2f, 0.2f}}, true},
+      {"a floor past the lamp's range", {{-1, -9.5f, -1}, {1, -9, 1}}, false},
+      {"a box round the lamp itself", {{-0.1f, 1.9f, -0.1f}, {0.1f, 2.1f, 0.1f}}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(map.Covers(c.box), c.covered) << c.what;
 }
 
 // Below the ground height the light falls off with depth: a wall 4 m down is darker than one at
