@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/assets/mesh.h"
 #include "engine/assets/texture.h"
@@ -41,6 +42,14 @@ class MeshCache {
   std::map<const Mesh*, Entry> entries_;
 };
 
+// The next mip level of an RGBA8 image, `width` x `height`, rows packed: each texel the rounded
+// mean of the 2 x 2 it covers (an odd last row or column is left out; a side of 1 stays 1).
+std::vector<std::uint8_t> HalveRgba8(const std::uint8_t* pixels, int width, int height);
+
+// Textures are uploaded with every mip level made here, not by the driver (glGenerateMipmap): a
+// software rasteriser draws the driver's levels as render passes, keeps those passes with the
+// texture as their target, and then flushes its frame each time the texture is bound again
+// (two milliseconds a frame in the cell).
 class TextureCache {
  public:
   TextureCache();

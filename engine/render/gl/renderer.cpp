@@ -404,12 +404,12 @@ struct Renderer::Impl {
       // The main light adds nothing beyond its range, and its shadow is looked up only where the
       // map can answer (the ceiling, above the lamp, lies outside its cone).
       v.mainLight = !b.unlit && dl.hasMainLight && any([&](const Bounds& box) {
-                      return DistanceTo(box, dl.mainLight.position) < dl.mainLight.range;
-                    });
-      v.shadowTaps = v.mainLight && shadowsOn &&
-                             any([this](const Bounds& box) { return shadow->Covers(box); })
-                         ? (softShadows ? 2 : 1)
-                         : 0;
+        return DistanceTo(box, dl.mainLight.position) < dl.mainLight.range;
+      });
+      v.shadowTaps =
+          v.mainLight && shadowsOn && any([this](const Bounds& box) { return shadow->Covers(box); })
+              ? (softShadows ? 2 : 1)
+              : 0;
       // Only a draw with something below the ground fades (the walls and the ceiling do not).
       v.depthFade = !b.unlit && dl.depthDarkening > 0.0f &&
                     any([&](const Bounds& box) { return box.min.y < dl.groundHeight; });
