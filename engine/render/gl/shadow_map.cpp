@@ -154,9 +154,15 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
       if (b.castShadows && !b.unlit) casters.opaque.push_back(b);
     }
   }
-  SplitLatticeCubes(casters);
+  SplitLatticeCubes(casters, &lattice_);
+  // Only what the light's cone holds can cast into the map (the ceiling, behind the lamp, not).
+  const Frustum cone = Frustum::FromViewProjection(viewProjection);
   packed_.clear();
-  for (const MeshBatch& b : casters.opaque) {
+  for (MeshBatch& b : casters.opaque) {
+    const Bounds local = meshes.Get(*b.mesh).bounds;
+    std::erase_if(b.instances, [&](const InstanceData& i) {
+      return !cone.Intersects(TransformBounds(local, i.model));
+    });
     for (const InstanceData& i : b.instances) {
       const float* m = glm::value_ptr(i.model);
       packed_.insert(packed_.end(), m, m + 16);

@@ -14,6 +14,7 @@
 
 #include "engine/assets/mesh.h"
 #include "engine/core/math.h"
+#include "engine/render/gl/visibility.h"
 
 namespace engine {
 
@@ -64,6 +65,7 @@ class ShadowMap {
   std::vector<float> scratch_;
   std::vector<float> packed_;  // the matrices drawn
   std::vector<std::pair<const void*, std::size_t>> scratchMeshes_;
+  LatticeCache lattice_;  // the casters' dig-site faces, while its blocks stay as they are
 };
 
 }  // namespace engine
