@@ -287,7 +287,7 @@ struct Renderer::Impl {
       });
       if (!reaches) continue;
       lightPositions.insert(lightPositions.end(),
-                            {l.position.x, l.position.y, l.position.z, l.range});
+                            {l.position.x, l.position.y, l.position.z, 1.0f / (l.range * l.range)});
       lightColors.insert(lightColors.end(), {l.color.x, l.color.y, l.color.z});
       ++count;
     }
@@ -323,8 +323,8 @@ struct Renderer::Impl {
     if (v.textureBias) glUniform1f(p.Uniform("uTextureBias"), textureBias);
     if (v.mainLight) {
       const MainLightData& l = dl.mainLight;
-      glUniform4f(p.Uniform("uMainPositionRange"), l.position.x, l.position.y, l.position.z,
-                  l.range);
+      glUniform4f(p.Uniform("uMainPositionFalloff"), l.position.x, l.position.y, l.position.z,
+                  1.0f / (l.range * l.range));
       SetVec3(p, "uMainColor", l.color);
     }
     glUniform1i(p.Uniform("uShadows"), v.shadowTaps > 0 ? 1 : 0);
@@ -419,7 +419,7 @@ struct Renderer::Impl {
       if (v.textured) glBindTexture(GL_TEXTURE_2D, textures.Get(b.texture));
       glUniform1f(p->Uniform("uWorldUvScale"), b.worldUvScale);
       if (v.pointLights > 0) {
-        glUniform4fv(p->Uniform("uPointPositionRange[0]"), v.pointLights, lightPositions.data());
+        glUniform4fv(p->Uniform("uPointPositionFalloff[0]"), v.pointLights, lightPositions.data());
         glUniform3fv(p->Uniform("uPointColor[0]"), v.pointLights, lightColors.data());
       }
       const auto count = static_cast<GLsizei>(b.instances.size());

@@ -77,13 +77,14 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 #if POINT_LIGHTS > 0
-uniform vec4 uPointPositionRange[POINT_LIGHTS];
+// xyz the light's position, w 1 / range^2 (no division a pixel).
+uniform vec4 uPointPositionFalloff[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 #endif
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 #if MAIN_LIGHT
-uniform vec4 uMainPositionRange;
+uniform vec4 uMainPositionFalloff;  // as above
 uniform vec3 uMainColor;
 #endif
 #if SHADOW_TAPS > 0
@@ -144,18 +145,17 @@ void main() {
 #if POINT_LIGHTS > 0
   // A fixed count unrolls; out of reach, f is 0 (no branch per pixel).
   for (int i = 0; i < POINT_LIGHTS; ++i) {
-    vec3 d = uPointPositionRange[i].xyz - vWorldPosition;
+    vec3 d = uPointPositionFalloff[i].xyz - vWorldPosition;
     float dist2 = dot(d, d);
-    float range2 = uPointPositionRange[i].w * uPointPositionRange[i].w;
-    float f = max(1.0 - dist2 / range2, 0.0);
+    float f = max(1.0 - dist2 * uPointPositionFalloff[i].w, 0.0);
     light += uPointColor[i] * (f * f) * max(dot(n, d) * inversesqrt(max(dist2, 1e-8)), 0.0);
   }
 #endif
 #if MAIN_LIGHT
   {
-    vec3 d = uMainPositionRange.xyz - vWorldPosition;
+    vec3 d = uMainPositionFalloff.xyz - vWorldPosition;
     float dist2 = dot(d, d);
-    float f = max(1.0 - dist2 / (uMainPositionRange.w * uMainPositionRange.w), 0.0);
+    float f = max(1.0 - dist2 * uMainPositionFalloff.w, 0.0);
     float facing = (f * f) * max(dot(n, d) * inversesqrt(max(dist2, 1e-8)), 0.0);
 #if SHADOW_TAPS > 0
     // Only a pixel the light reaches looks its shadow up.
