@@ -36,18 +36,22 @@ void BootCell(GameSession& session, bool guide = false) {
     session.Step(1.0 / 60.0);
 }
 
+// cached: 0 every frame walks the scenes, 1 the renderer's way (the last walk reused while the
+// scene's structure is unchanged, as in a still or moving cell).
 void BM_GatherCellDrawList(benchmark::State& state) {
   auto session = CellSession();
   BootCell(*session);
+  engine::DrawListCache cache;
+  engine::DrawListCache* use = state.range(0) != 0 ? &cache : nullptr;
   int objects = 0;
   for (auto _ : state) {
-    const engine::DrawList dl = engine::CollectDrawList(session->runtime());
+    const engine::DrawList dl = engine::CollectDrawList(session->runtime(), use);
     objects = dl.objectCount;
     benchmark::DoNotOptimize(objects);
   }
   state.counters["objects"] = objects;
 }
-BENCHMARK(BM_GatherCellDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatherCellDrawList)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A software rasteriser's threads share the machine with everything else: wall time follows the
 // machine's load, the CPU time of all threads ("CPU" here) follows the work.

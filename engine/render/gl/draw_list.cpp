@@ -11,6 +11,7 @@
 #include "engine/animation/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/mesh_filter.h"
+#include "engine/core/change_stamps.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -58,6 +59,22 @@ struct Gatherer {
     return k;
   }
 
+  // Each find is handled at once and, when a cache records, noted for the next frames.
+  std::vector<DrawListCache::Found>* record = nullptr;
+  using FoundKind = DrawListCache::Kind;
+  void Note(FoundKind kind, const void* object, const void* component, const void* filter,
+            bool lit) {
+    if (record != nullptr) record->push_back({kind, lit, object, component, filter});
+  }
+
+  void FoundLight(const Light* l) {
+    if (l->type == LightType::Directional) {
+      if (directional == nullptr) directional = l;
+    } else {
+      points.push_back(l);
+    }
+  }
+
   void Walk(const GameObject* go, bool lit) {
     if (!go->activeInHierarchy()) return;
     lit = lit || go == highlighted;
@@ -77,21 +94,24 @@ struct Gatherer {
         case Kind::Light: {
           auto* l = static_cast<const Light*>(comp);
           if (!l->enabled()) break;
-          if (l->type == LightType::Directional) {
-            if (directional == nullptr) directional = l;
-          } else {
-            points.push_back(l);
-          }
+          FoundLight(l);
+          Note(FoundKind::Light, go, l, nullptr, lit);
           break;
         }
         case Kind::Settings: {
           auto* s = static_cast<const RenderSettings*>(comp);
-          if (s->enabled() && settings == nullptr) settings = s;
+          if (s->enabled() && settings == nullptr) {
+            settings = s;
+            Note(FoundKind::Settings, go, s, nullptr, lit);
+          }
           break;
         }
         case Kind::Particles: {
           auto* p = static_cast<const ParticleSystem*>(comp);
-          if (p->enabled()) AddParticles(*p);
+          if (p->enabled()) {
+            AddParticles(*p);
+            Note(FoundKind::Particles, go, p, nullptr, lit);
+          }
           break;
         }
         case Kind::Unknown:
@@ -99,9 +119,34 @@ struct Gatherer {
           break;
       }
     }
-    if (filter != nullptr && renderer != nullptr) AddMesh(*go, *filter, *renderer, lit);
+    if (filter != nullptr && renderer != nullptr) {
+      AddMesh(*go, *filter, *renderer, lit);
+      Note(FoundKind::Mesh, go, renderer, filter, lit);
+    }
     for (const auto& child : go->transform()->children())
       Walk(child.get(), lit);
+  }
+
+  // The last walk's finds again, in its order: the same calls the walk made.
+  void Replay(const std::vector<DrawListCache::Found>& found) {
+    for (const DrawListCache::Found& f : found) {
+      switch (f.kind) {
+        case FoundKind::Mesh:
+          AddMesh(*static_cast<const GameObject*>(f.object),
+                  *static_cast<const MeshFilter*>(f.filter),
+                  *static_cast<const MeshRenderer*>(f.component), f.lit);
+          break;
+        case FoundKind::Light:
+          FoundLight(static_cast<const Light*>(f.component));
+          break;
+        case FoundKind::Settings:
+          settings = static_cast<const RenderSettings*>(f.component);
+          break;
+        case FoundKind::Particles:
+          AddParticles(*static_cast<const ParticleSystem*>(f.component));
+          break;
+      }
+    }
   }
 
   // --- batches ---
@@ -196,19 +241,48 @@ void ReadCamera(DrawList& out) {
 
 }  // namespace
 
-DrawList CollectDrawList(Runtime& rt) {
+// Walks the scenes into `g`, or replays `cache`'s last walk when nothing it rests on changed.
+struct DrawListWalk {
+  static void Run(Runtime& rt, Gatherer& g, DrawListCache* cache) {
+    std::vector<Scene*> scenes;
+    for (const auto& scene : rt.scenes().loadedScenes())
+      scenes.push_back(scene.get());
+    if (Scene* kept = rt.scenes().persistentScene()) scenes.push_back(kept);
+    if (cache != nullptr) {
+      const bool same =
+          cache->valid_ && cache->structure_ == ChangeStamps::structure() &&
+          cache->runtime_ == &rt && cache->highlighted_ == g.highlighted &&
+          std::equal(scenes.begin(), scenes.end(), cache->scenes_.begin(), cache->scenes_.end());
+      if (same) {
+        g.Replay(cache->found_);
+        return;
+      }
+      ++cache->walks_;
+      cache->found_.clear();
+      g.record = &cache->found_;
+    }
+    for (Scene* scene : scenes) {
+      for (const GameObject* root : scene->GetRootGameObjects())
+        g.Walk(root, false);
+    }
+    if (cache != nullptr) {
+      // A walk calls nothing that changes the structure; the stamp is the one it saw.
+      cache->valid_ = true;
+      cache->structure_ = ChangeStamps::structure();
+      cache->runtime_ = &rt;
+      cache->highlighted_ = g.highlighted;
+      cache->scenes_.assign(scenes.begin(), scenes.end());
+      g.record = nullptr;
+    }
+  }
+};
+
+DrawList CollectDrawList(Runtime& rt, DrawListCache* cache) {
   DrawList out;
   ReadCamera(out);
   RenderState* state = rt.FindService<RenderState>();
   Gatherer g{out, state != nullptr ? state->highlighted.get() : nullptr, {}, {}};
-  for (const auto& scene : rt.scenes().loadedScenes()) {
-    for (const GameObject* root : scene->GetRootGameObjects())
-      g.Walk(root, false);
-  }
-  if (Scene* kept = rt.scenes().persistentScene()) {
-    for (const GameObject* root : kept->GetRootGameObjects())
-      g.Walk(root, false);
-  }
+  DrawListWalk::Run(rt, g, cache);
   g.FinishLights();
   // Farthest first, so nearer see-through surfaces blend over farther ones.
   auto depth = [&out](const MeshBatch& b) {

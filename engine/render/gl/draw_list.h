@@ -98,7 +98,42 @@ struct DrawList {
   int objectCount = 0;  // mesh renderers gathered
 };
 
-// Gathers the current frame of `rt`: every loaded scene and the objects kept across loads.
-DrawList CollectDrawList(Runtime& rt);
+// What a walk of the scenes found, in the order it found it: the renderers (with their filters
+// and whether they are lit as the focused object), the enabled lights, the scene's settings and
+// the particle systems. While the scene's structure is as it was (ChangeStamps::structure(): no
+// object made, destroyed, (de)activated, enabled, disabled or moved in the hierarchy), no scene
+// loaded or unloaded and the focused object the same, the next frame reads these components
+// alone instead of walking every object and component again (the cell: about 600 instead of
+// 830 objects and 3 000 components). Their fields (mesh, material, colour, light) are read
+// afresh every frame.
+class DrawListCache {
+ public:
+  int walks() const { return walks_; }  // frames that walked the scenes, since made
+
+  // One find of the walk (the gatherer's own record).
+  enum class Kind : std::uint8_t { Mesh, Light, Settings, Particles };
+  struct Found {
+    Kind kind;
+    bool lit;  // a mesh of the focused object or below it
+    const void* object;
+    const void* component;
+    const void* filter;
+  };
+
+ private:
+  friend struct DrawListWalk;
+  bool valid_ = false;
+  std::uint64_t structure_ = 0;
+  const void* runtime_ = nullptr;
+  const void* highlighted_ = nullptr;
+  std::vector<const void*> scenes_;
+  std::vector<Found> found_;
+  int walks_ = 0;
+};
+
+// Gathers the current frame of `rt`: every loaded scene and the objects kept across loads. With
+// a cache, a frame whose scene structure is unchanged reuses the last walk (see above); the
+// draw list is the same either way.
+DrawList CollectDrawList(Runtime& rt, DrawListCache* cache = nullptr);
 
 }  // namespace engine

@@ -108,7 +108,8 @@ struct Renderer::Impl {
 
   MeshCache meshes;
   TextureCache textures;
-  LatticeCache lattice;  // the dig site's open faces, while its blocks stay as they are
+  LatticeCache lattice;         // the dig site's open faces, while its blocks stay as they are
+  DrawListCache drawListCache;  // the scene walk, while the scene's structure stays as it is
   GLuint instanceBuffer = 0;
   GLuint particleVao = 0;
   GLuint particleCorners = 0;
@@ -556,7 +557,7 @@ void Renderer::Render(Runtime& rt, int width, int height) {
       std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int sceneHeight =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  DrawList dl = CollectDrawList(rt);
+  DrawList dl = CollectDrawList(rt, &m.drawListCache);
   const std::vector<const Material*> passes = m.EffectPasses(rt);
   if (m.ToWindow(dl, scale, passes)) {
     m.window.UseWindow(width, height);
