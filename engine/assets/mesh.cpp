@@ -111,8 +111,10 @@ std::vector<Vec2> HemisphereProfile(float radius, float centreY, bool top, int r
   return out;
 }
 
-std::unique_ptr<Mesh> Make(PrimitiveType type) {
-  constexpr int kSegments = 24;
+// `coarse`: half the segments and rings of the round shapes (for the shadow map).
+std::unique_ptr<Mesh> Make(PrimitiveType type, bool coarse = false) {
+  const int kSegments = coarse ? 12 : 24;
+  const int rings = coarse ? 2 : 1;  // the rings' divisor
   switch (type) {
     case PrimitiveType::None:
       return nullptr;
@@ -123,14 +125,14 @@ std::unique_ptr<Mesh> Make(PrimitiveType type) {
     case PrimitiveType::Quad:
       return MakeQuad();
     case PrimitiveType::Sphere: {
-      std::vector<Vec2> profile = HemisphereProfile(0.5f, 0.0f, false, 8);
-      std::vector<Vec2> top = HemisphereProfile(0.5f, 0.0f, true, 8);
+      std::vector<Vec2> profile = HemisphereProfile(0.5f, 0.0f, false, 8 / rings);
+      std::vector<Vec2> top = HemisphereProfile(0.5f, 0.0f, true, 8 / rings);
       profile.insert(profile.end(), top.begin() + 1, top.end());
       return MakeLathe(profile, kSegments);
     }
     case PrimitiveType::Capsule: {
-      std::vector<Vec2> profile = HemisphereProfile(0.5f, -0.5f, false, 6);
-      std::vector<Vec2> top = HemisphereProfile(0.5f, 0.5f, true, 6);
+      std::vector<Vec2> profile = HemisphereProfile(0.5f, -0.5f, false, 6 / rings);
+      std::vector<Vec2> top = HemisphereProfile(0.5f, 0.5f, true, 6 / rings);
       profile.insert(profile.end(), top.begin(), top.end());
       return MakeLathe(profile, kSegments);
     }
@@ -169,6 +171,21 @@ const Mesh* Mesh::Primitive(PrimitiveType type) {
     return t;
   }();
   return table[static_cast<std::size_t>(type)].get();
+}
+
+const Mesh* Mesh::ShadowCaster(const Mesh* mesh) {
+  static const auto coarse = [] {
+    std::array<std::pair<const Mesh*, std::unique_ptr<Mesh>>, 4> t;
+    std::size_t n = 0;
+    for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Cylinder,
+                               PrimitiveType::Capsule, PrimitiveType::Cone})
+      t[n++] = {Primitive(type), Make(type, true)};
+    return t;
+  }();
+  for (const auto& [fine, rough] : coarse) {
+    if (fine == mesh) return rough.get();
+  }
+  return mesh;
 }
 
 }  // namespace engine

@@ -50,6 +50,11 @@ class Mesh : public Asset {
 
   // Shared, process-wide primitive meshes; never destroyed. None for PrimitiveType::None.
   static const Mesh* Primitive(PrimitiveType type);
+  // What the shadow map draws for `mesh`: a round primitive (sphere, cylinder, capsule, cone) with
+  // half its segments and rings, a quarter to a half of the triangles (its outline moves by a
+  // tenth of a texel of the cell's map; the buried items' small spheres were two thirds of a
+  // shadow pass); any other mesh itself.
+  static const Mesh* ShadowCaster(const Mesh* mesh);
 };
 
 }  // namespace engine

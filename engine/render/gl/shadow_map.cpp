@@ -182,7 +182,7 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
     constexpr GLsizei kStride = 16 * sizeof(float);
     for (const MeshBatch& b : casters.opaque) {
       if (b.instances.empty()) continue;
-      const GpuMesh& g = meshes.Get(*b.mesh);
+      const GpuMesh& g = meshes.Get(*Mesh::ShadowCaster(b.mesh));
       glBindVertexArray(g.vao);
       glBindBuffer(GL_ARRAY_BUFFER, instances_);
       const std::size_t base = first * kStride;

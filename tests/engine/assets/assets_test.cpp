@@ -48,11 +48,22 @@ TEST_F(RenderDataTest, PrimitivesHaveTheUsualSizes) {
   for (const Case& c : cases) {
     const Mesh* m = Mesh::Primitive(c.type);
     ASSERT_NE(m, nullptr);
-    EXPECT_TRUE(ApproxEqual(m->bounds().size(), c.size, 1e-3f)) << static_cast<int>(c.type);
-    EXPECT_EQ(m->indices.size() % 3, 0u);
-    EXPECT_EQ(m->normals.size(), m->positions.size());
-    for (std::uint32_t i : m->indices)
-      ASSERT_LT(i, m->positions.size());
+    // The shadow map's twin: the same box, at most half the triangles for the round shapes.
+    const Mesh* caster = Mesh::ShadowCaster(m);
+    for (const Mesh* each : {m, caster}) {
+      EXPECT_TRUE(ApproxEqual(each->bounds().size(), c.size, 1e-3f)) << static_cast<int>(c.type);
+      EXPECT_EQ(each->indices.size() % 3, 0u);
+      EXPECT_EQ(each->normals.size(), each->positions.size());
+      for (std::uint32_t i : each->indices)
+        ASSERT_LT(i, each->positions.size());
+    }
+    const bool round = c.type == PrimitiveType::Sphere || c.type == PrimitiveType::Capsule ||
+                       c.type == PrimitiveType::Cylinder || c.type == PrimitiveType::Cone;
+    if (round) {
+      EXPECT_LE(caster->triangleCount() * 2, m->triangleCount()) << static_cast<int>(c.type);
+    } else {
+      EXPECT_EQ(caster, m) << static_cast<int>(c.type);
+    }
   }
   EXPECT_EQ(Mesh::Primitive(PrimitiveType::None), nullptr);
   EXPECT_EQ(Mesh::Primitive(PrimitiveType::Cube)->triangleCount(), 12u);
