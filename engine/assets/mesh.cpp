@@ -173,7 +173,7 @@ const Mesh* Mesh::Primitive(PrimitiveType type) {
   return table[static_cast<std::size_t>(type)].get();
 }
 
-const Mesh* Mesh::ShadowCaster(const Mesh* mesh) {
+const Mesh* Mesh::Coarse(const Mesh* mesh) {
   static const auto coarse = [] {
     std::array<std::pair<const Mesh*, std::unique_ptr<Mesh>>, 4> t;
     std::size_t n = 0;
@@ -185,7 +185,12 @@ const Mesh* Mesh::ShadowCaster(const Mesh* mesh) {
   for (const auto& [fine, rough] : coarse) {
     if (fine == mesh) return rough.get();
   }
-  return mesh;
+  return nullptr;
+}
+
+const Mesh* Mesh::ShadowCaster(const Mesh* mesh) {
+  const Mesh* coarse = Coarse(mesh);
+  return coarse != nullptr ? coarse : mesh;
 }
 
 }  // namespace engine

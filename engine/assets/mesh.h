@@ -50,10 +50,15 @@ class Mesh : public Asset {
 
   // Shared, process-wide primitive meshes; never destroyed. None for PrimitiveType::None.
   static const Mesh* Primitive(PrimitiveType type);
-  // What the shadow map draws for `mesh`: a round primitive (sphere, cylinder, capsule, cone) with
-  // half its segments and rings, a quarter to a half of the triangles (its outline moves by a
-  // tenth of a texel of the cell's map; the buried items' small spheres were two thirds of a
-  // shadow pass); any other mesh itself.
+  // The coarse twin of a round primitive (sphere, cylinder, capsule, cone): half its segments and
+  // rings, a quarter to a half of the triangles, the same box; null for any other mesh. Its
+  // outline lies within kCoarseOutline of the shape's radius (in its own units, 0.5) of the
+  // primitive's: 1 - cos 15 degrees, the half step of its 30-degree segments.
+  static const Mesh* Coarse(const Mesh* mesh);
+  static constexpr float kCoarseOutline = 0.035f;
+  // What the shadow map draws for `mesh`: its coarse twin where it has one (the outline moves by
+  // a tenth of a texel of the cell's map; the buried items' small spheres were two thirds of a
+  // shadow pass), else the mesh itself.
   static const Mesh* ShadowCaster(const Mesh* mesh);
 };
 

@@ -256,8 +256,11 @@ struct Renderer::Impl {
           glm::perspectiveLH_NO(glm::radians(dl.fieldOfView), aspect, dl.nearClip, dl.farClip) *
           dl.view;
       stats.objects = dl.objectCount;
+      const float focalPixels =
+          0.5f * static_cast<float>(height) / std::tan(glm::radians(dl.fieldOfView) * 0.5f);
       CullAndOrder(
-          dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; }, &lattice);
+          dl, cullMatrix, [this](const Mesh& mesh) { return meshes.Get(mesh).bounds; }, &lattice,
+          focalPixels);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(reversed ? GL_GEQUAL : GL_LEQUAL);
       glEnable(GL_CULL_FACE);

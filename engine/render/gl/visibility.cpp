@@ -196,8 +196,19 @@ void SplitLatticeCubes(DrawList& dl, LatticeCache* cache) {
 }
 
 // --- culling and order ---
+bool CoarseEnough(const Mat4& model, const Bounds& world, const Vec3& eye, float focalPixels) {
+  const float distance = DistanceTo(world, eye);
+  if (distance <= 0.0f) return false;
+  // The primitives' radius is 0.5 along every axis they curve in; the largest scale bounds it.
+  const float radius = 0.5f * std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                                  glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                                  glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+  return radius * Mesh::kCoarseOutline * focalPixels <= 0.5f * distance;
+}
+
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
-                  const std::function<Bounds(const Mesh&)>& boundsOf, LatticeCache* lattice) {
+                  const std::function<Bounds(const Mesh&)>& boundsOf, LatticeCache* lattice,
+                  float focalPixels) {
   SplitLatticeCubes(dl, lattice);
   const Frustum frustum = Frustum::FromViewProjection(viewProjection);
   const Vec3 eye = dl.cameraPosition;
@@ -206,21 +217,35 @@ void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
     InstanceData instance;
   };
   std::vector<Keyed> keyed;
+  std::vector<Keyed> coarse;
   std::vector<std::pair<float, std::size_t>> batchOrder;
-  for (std::size_t b = 0; b < dl.opaque.size(); ++b) {
-    MeshBatch& batch = dl.opaque[b];
-    const Bounds local = boundsOf(*batch.mesh);
+  const std::size_t batches = dl.opaque.size();
+  for (std::size_t b = 0; b < batches; ++b) {
+    const Mesh* twin = focalPixels > 0.0f ? Mesh::Coarse(dl.opaque[b].mesh) : nullptr;
+    const Bounds local = boundsOf(*dl.opaque[b].mesh);
     keyed.clear();
-    for (const InstanceData& i : batch.instances) {
+    coarse.clear();
+    for (const InstanceData& i : dl.opaque[b].instances) {
       const Bounds world = TransformBounds(local, i.model);
-      if (frustum.Intersects(world)) keyed.push_back(Keyed{DistanceTo(world, eye), i});
+      if (!frustum.Intersects(world)) continue;
+      const bool rough = twin != nullptr && CoarseEnough(i.model, world, eye, focalPixels);
+      (rough ? coarse : keyed).push_back(Keyed{DistanceTo(world, eye), i});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& c) { return a.distance < c.distance; });
-    batch.instances.clear();
-    for (const Keyed& k : keyed)
-      batch.instances.push_back(k.instance);
-    if (!keyed.empty()) batchOrder.emplace_back(keyed.front().distance, b);
+    auto place = [&batchOrder](MeshBatch& batch, std::vector<Keyed>& list, std::size_t index) {
+      std::stable_sort(list.begin(), list.end(),
+                       [](const Keyed& a, const Keyed& c) { return a.distance < c.distance; });
+      batch.instances.clear();
+      for (const Keyed& k : list)
+        batch.instances.push_back(k.instance);
+      if (!list.empty()) batchOrder.emplace_back(list.front().distance, index);
+    };
+    if (!coarse.empty()) {
+      MeshBatch rough = dl.opaque[b];
+      rough.mesh = twin;
+      place(rough, coarse, dl.opaque.size());
+      dl.opaque.push_back(std::move(rough));  // may move the batches: indices only from here
+    }
+    place(dl.opaque[b], keyed, b);
   }
   std::stable_sort(batchOrder.begin(), batchOrder.end(),
                    [](const auto& a, const auto& c) { return a.first < c.first; });

@@ -57,10 +57,18 @@ void SplitLatticeCubes(DrawList& dl, LatticeCache* cache = nullptr);
 // The six faces of the unit cube as turns and shifts of the unit quad: -X, +X, -Y, +Y, -Z, +Z.
 const std::array<Mat4, 6>& CubeFaces();
 
+// Whether a round primitive's instance (`model`, its world box `world`) may be drawn from the
+// coarse twin: where the twins' outlines part by at most half a pixel. `focalPixels` is how many
+// pixels a metre spans one metre ahead of the eye (half the picture's height over the tangent of
+// half the vertical field of view); the nearest point of the box counts.
+bool CoarseEnough(const Mat4& model, const Bounds& world, const Vec3& eye, float focalPixels);
+
 // Splits lattice cubes, culls `dl` in place and orders it as above. `boundsOf` gives a mesh's own
-// box.
+// box. With `focalPixels` (see CoarseEnough), round primitives far or small enough draw from
+// their coarse twins, in a batch of their own: a software rasteriser spends a good part of the
+// frame setting up the small triangles of a hand's fingers.
 void CullAndOrder(DrawList& dl, const Mat4& viewProjection,
                   const std::function<Bounds(const Mesh&)>& boundsOf,
-                  LatticeCache* lattice = nullptr);
+                  LatticeCache* lattice = nullptr, float focalPixels = 0.0f);
 
 }  // namespace engine

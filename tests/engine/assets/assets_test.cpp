@@ -59,6 +59,7 @@ TEST_F(RenderDataTest, PrimitivesHaveTheUsualSizes) {
     }
     const bool round = c.type == PrimitiveType::Sphere || c.type == PrimitiveType::Capsule ||
                        c.type == PrimitiveType::Cylinder || c.type == PrimitiveType::Cone;
+    EXPECT_EQ(Mesh::Coarse(m), round ? caster : nullptr) << static_cast<int>(c.type);
     if (round) {
       EXPECT_LE(caster->triangleCount() * 2, m->triangleCount()) << static_cast<int>(c.type);
     } else {

@@ -89,6 +89,77 @@ TEST(VisibilityTest, OpaqueDrawsGoNearToFarSeeThroughOnesKeepTheirOrder) {
   EXPECT_EQ(dl.transparent[1].instances[0].model[3].z, 4);
 }
 
+// Seen from the origin through a 720-pixel-high picture of that camera (623.5 pixels a metre at
+// one metre), a round shape switches to its coarse twin where the two outlines part by half a
+// pixel at most: a unit sphere from about 22 m, a 10 cm one from about 2.2 m.
+TEST(VisibilityTest, RoundShapesFarOrSmallOnScreenDrawFromTheirCoarseTwins) {
+  const float focal = 360.0f / std::tan(glm::radians(30.0f));
+  const Mesh* sphere = Mesh::Primitive(PrimitiveType::Sphere);
+  const Mesh* capsule = Mesh::Primitive(PrimitiveType::Capsule);
+  const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
+  struct Case {
+    const Mesh* mesh;
+    Vec3 scale;
+    float z;
+    float focal;
+    bool coarse;
+    const char* what;
+  };
+  const Case cases[] = {
+      {sphere, Vec3(1.0f), 10.0f, focal, false, "a unit sphere 10 m ahead"},
+      {sphere, Vec3(1.0f), 23.0f, focal, true, "the same 23 m ahead"},
+      {sphere, Vec3(1.0f), 23.0f, 2.0f * focal, false, "23 m ahead in a picture twice as high"},
+      {sphere, Vec3(0.1f), 2.4f, focal, true, "a 10 cm sphere 2.4 m ahead"},
+      {sphere, Vec3(0.1f), 2.0f, focal, false, "the same 2 m ahead"},
+      {capsule, Vec3(0.03f, 0.025f, 0.02f), 0.8f, focal, true, "a finger at arm's length"},
+      {capsule, Vec3(0.03f, 0.6f, 0.02f), 0.8f, focal, false, "a long thin one: its largest scale"},
+      {sphere, Vec3(1.0f), 0.0f, focal, false, "the eye inside it"},
+      {cube, Vec3(1.0f), 50.0f, focal, false, "a cube has no twin"},
+  };
+  for (const Case& c : cases) {
+    DrawList dl;
+    dl.hasCamera = true;
+    const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(0, 0, c.z)), c.scale);
+    const Vec4 colour(0.2f, 0.4f, 0.6f, 1.0f);
+    dl.opaque.push_back(
+        MeshBatch{c.mesh, nullptr, false, 0.5f, {InstanceData{model, colour, 1.0f}}, false});
+    CullAndOrder(
+        dl, ViewProjection(), [](const Mesh& m) { return m.bounds(); }, nullptr, c.focal);
+    ASSERT_EQ(dl.opaque.size(), 1u) << c.what;
+    const MeshBatch& far = dl.opaque[0];
+    EXPECT_EQ(far.mesh, c.coarse ? Mesh::Coarse(c.mesh) : c.mesh) << c.what;
+    // The twin's batch draws as the shape's did.
+    ASSERT_EQ(far.instances.size(), 1u) << c.what;
+    EXPECT_EQ(far.instances[0].model, model);
+    EXPECT_EQ(far.instances[0].color, colour);
+    EXPECT_EQ(far.instances[0].highlight, 1.0f);
+    EXPECT_EQ(far.worldUvScale, 0.5f);
+    EXPECT_FALSE(far.castShadows);
+  }
+
+  // Near and far instances of one batch part into the shape's batch and the twin's, each near to
+  // far, and without a focal length nothing changes.
+  DrawList dl;
+  dl.hasCamera = true;
+  dl.opaque.push_back(MeshBatch{sphere, nullptr, false, 0.0f, {}, true});
+  for (float z : {40.0f, 5.0f, 30.0f, 3.0f})
+    dl.opaque[0].instances.push_back(InstanceData{At({0, 0, z}), Vec4(1.0f), 0.0f});
+  DrawList plain = dl;
+  CullAndOrder(plain, ViewProjection(), [](const Mesh& m) { return m.bounds(); });
+  ASSERT_EQ(plain.opaque.size(), 1u);
+  EXPECT_EQ(plain.opaque[0].instances.size(), 4u);
+  CullAndOrder(
+      dl, ViewProjection(), [](const Mesh& m) { return m.bounds(); }, nullptr, focal);
+  ASSERT_EQ(dl.opaque.size(), 2u);
+  EXPECT_EQ(dl.opaque[0].mesh, sphere);
+  EXPECT_EQ(dl.opaque[1].mesh, Mesh::Coarse(sphere));
+  const float fine[] = {3, 5}, rough[] = {30, 40};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(dl.opaque[0].instances[i].model[3].z, fine[i]);
+    EXPECT_EQ(dl.opaque[1].instances[i].model[3].z, rough[i]);
+  }
+}
+
 TEST(VisibilityTest, CubesPackedFaceToFaceAreDrawnAsTheirOpenFaces) {
   const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
   const Mesh* quad = Mesh::Primitive(PrimitiveType::Quad);
