@@ -105,7 +105,6 @@ struct GameWindow::Impl {
   SDL_GLContext context = nullptr;
   std::unique_ptr<engine::Renderer> renderer;
   std::unique_ptr<engine::UiPainter> ui;
-  int hook = 0;
   bool soundInstalled = false;
   bool closed = false;
   bool captured = false;
@@ -114,6 +113,9 @@ struct GameWindow::Impl {
   engine::ScreenOrientation orientation = engine::ScreenOrientation::LandscapeLeft;
   bool warnedCapture = false;
   bool touchedLastFrame = false;
+  // The frame drawn last waits for the next one's swap (see Frame()).
+  bool swapPending = false;
+  std::uint64_t framesDrawn = 0;
   bool machineDefaultSet = false;  // the quality's default was lowered for this renderer
   bool firstPerson = false;        // the main camera was a first-person character's last frame
   bool pointerWanted = false;      // an element that must be clicked showed last frame
@@ -185,17 +187,12 @@ struct GameWindow::Impl {
       soundInstalled = true;
       rt().Service<engine::AudioSystem>().UseSdlMixer();
     }
-    hook = rt().AddHook(
-        engine::Runtime::Phase::Render, [this] { renderer->Render(rt(), width, height); },
-        kRenderHookOrder);
   }
 
   void Close() {
     if (machineDefaultSet)
       engine::QualitySettings::SetMachineDefault(engine::QualitySettings::kDefault);
     machineDefaultSet = false;
-    if (hook != 0) rt().RemoveHook(hook);
-    hook = 0;
     // SDL2_mixer goes before the SDL subsystems do.
     if (soundInstalled) rt().Service<engine::AudioSystem>().UseNullBackend();
     soundInstalled = false;
@@ -407,12 +404,23 @@ struct GameWindow::Impl {
       touchedLastFrame = !touches.empty();
       r.input().SetTouches(std::move(touches));
     }
-    session.Step(dt);  // draws the scene in the render phase
+    session.Step(dt);
+    // The frame is read and the interface laid out while the frame before is still being drawn
+    // (on a software rasteriser its threads work for half the frame): only then do the buffers
+    // swap, and this frame is drawn and handed over. The first frame shows at once.
+    renderer->Prepare(r, width, height);
     ui->Build(r, width, height);
+    if (swapPending) SDL_GL_SwapWindow(window);
+    renderer->Draw();
     renderer->BindPicture();
     ui->Render(width, height);
     renderer->Present();
-    SDL_GL_SwapWindow(window);
+    if (framesDrawn++ == 0) {
+      SDL_GL_SwapWindow(window);
+    } else {
+      glFlush();
+      swapPending = true;
+    }
   }
 };
 

@@ -62,7 +62,6 @@ class GameWindow {
  public:
   static constexpr double kMaxFrameDelta = 1.0 / 15.0;  // a long stall is not a long step
   static constexpr double kScreenshotStep = 1.0 / 60.0;
-  static constexpr int kRenderHookOrder = 100;  // after canvas layout (5) and labels (10)
 
   // Opens the window over the session's runtime and installs the sound back end (so before the
   // first scene loads). Throws std::runtime_error with a plain message when there is no window
@@ -73,7 +72,9 @@ class GameWindow {
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
-  // One frame of `dt` seconds.
+  // One frame of `dt` seconds: the session steps, the scene and the interface are read while the
+  // frame before is still being drawn, then that one is shown and this one drawn (the first is
+  // shown at once). Its picture stays readable (SavePicture) until the next frame.
   void Frame(double dt);
   // Frames with the real frame time (vsync paced, clamped to kMaxFrameDelta, and no faster than
   // Application::targetFrameRate when one is set) until the window is closed, the game quits or

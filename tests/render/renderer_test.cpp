@@ -412,6 +412,21 @@ TEST_F(RendererTest, ParticlesAreDrawnInOneInstancedDraw) {
   EXPECT_GT(mid[0], 200) << "white dust over blue: " << Show(mid);
 }
 
+// The window reads a frame's scene after the step (the frame before is still being drawn then),
+// so what the step's end destroys is not read, and not drawn, in that frame.
+TEST_F(RendererTest, AnObjectDestroyedAtTheEndOfAStepIsNotInThatFramesPicture) {
+  AddCamera({0, 0, -2});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  auto* cube = AddShape(PrimitiveType::Cube, {0, 0, 0}, {1, 1, 1}, Color{1, 0, 0, 1});
+  cube->unlit = true;
+  Draw(2);
+  EXPECT_EQ(Center(), (Rgb{255, 0, 0})) << Show(Center());
+  engine::Object::Destroy(cube->gameObject());  // at the end of the next step
+  Draw();
+  EXPECT_EQ(Center(), (Rgb{32, 80, 192})) << Show(Center());
+  EXPECT_EQ(stats().objects, 0);
+}
+
 // Texture rows are stored from the top: the top row shows at the top of a quad facing the
 // camera. Changed pixels are uploaded again.
 TEST_F(RendererTest, TexturesShowUprightAndFollowTheirChanges) {

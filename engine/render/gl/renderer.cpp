@@ -135,6 +135,17 @@ struct Renderer::Impl {
 
   RenderTarget full;  // the window-sized picture when the scene is drawn smaller
 
+  // What Prepare() read for the next Draw().
+  struct Prepared {
+    bool ready = false;
+    int width = 1;
+    int height = 1;
+    GraphicsQuality quality = GraphicsQuality::High;
+    DrawList drawList;
+    std::vector<const Material*> passes;
+  };
+  Prepared prepared;
+
   // --- set-up ---
   explicit Impl(RendererSettings s) : settings(s) {
     es = !epoxy_is_desktop_gl();
@@ -547,21 +558,39 @@ Renderer::Renderer(RendererSettings settings) : impl_(std::make_unique<Impl>(set
 Renderer::~Renderer() = default;
 
 void Renderer::Render(Runtime& rt, int width, int height) {
+  Prepare(rt, width, height);
+  Draw();
+}
+
+void Renderer::Prepare(Runtime& rt, int width, int height) {
   Impl& m = *impl_;
-  width = std::max(width, 1);
-  height = std::max(height, 1);
+  Impl::Prepared& next = m.prepared;
   m.stats = RenderStats{};
+  next.width = std::max(width, 1);
+  next.height = std::max(height, 1);
+  next.quality = QualitySettings::Level();
+  next.drawList = CollectDrawList(rt, &m.drawListCache);
+  next.passes = m.EffectPasses(rt);
+  next.ready = true;
+}
+
+void Renderer::Draw() {
+  Impl& m = *impl_;
+  if (!m.prepared.ready) return;
+  m.prepared.ready = false;
+  DrawList& dl = m.prepared.drawList;
+  const std::vector<const Material*>& passes = m.prepared.passes;
+  const int width = m.prepared.width;
+  const int height = m.prepared.height;
+  const GraphicsQuality quality = m.prepared.quality;
   m.meshes.Prune();
   m.textures.Prune();
-  const GraphicsQuality quality = QualitySettings::Level();
   m.maxLights = QualitySettings::MaxPointLights(quality);
   const float scale = QualitySettings::RenderScale(quality);
   const int sceneWidth =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int sceneHeight =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  DrawList dl = CollectDrawList(rt, &m.drawListCache);
-  const std::vector<const Material*> passes = m.EffectPasses(rt);
   if (m.ToWindow(dl, scale, passes)) {
     m.window.UseWindow(width, height);
     m.picture = &m.window;
@@ -595,6 +624,9 @@ void Renderer::Render(Runtime& rt, int width, int height) {
   }
   m.picture->Bind();  // the UI paints over it
   glUseProgram(0);
+  // The scene's pointers are not kept past the frame they were read for.
+  dl = DrawList{};
+  m.prepared.passes.clear();
 }
 
 void Renderer::BindPicture() {

@@ -3,7 +3,9 @@
 //
 // A frame: Render() (3-D scene, effects; leaves the picture bound so the UI can paint over it),
 // then the UI painter, then ReadPixels() for a screenshot if wanted, then Present() and the
-// window's buffer swap.
+// window's buffer swap. Render() is Prepare(), which reads the scene and draws nothing, then
+// Draw(): a window reads the next frame's scene while the frame before is still being drawn
+// (a software rasteriser's threads, a GPU) and swaps the buffers only after that.
 //
 // Straight to the window: with RendererSettings::drawToWindow, a frame that needs nothing off
 // screen (no image effect pass, the full render scale, a window with a depth buffer) is drawn
@@ -64,8 +66,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The frame of `rt` into a width x height picture (pixels).
+  // The frame of `rt` into a width x height picture (pixels): Prepare() then Draw().
   void Render(Runtime& rt, int width, int height);
+  // Reads the frame of `rt` (what to draw, the picture's size); draws nothing, so it can run
+  // while the frame before is still being drawn. What it read holds the scene's meshes,
+  // textures and materials: Draw() must follow before anything can destroy them.
+  void Prepare(Runtime& rt, int width, int height);
+  // Draws what the last Prepare() read, once; without one since the last Draw(), nothing.
+  void Draw();
   // Makes the picture the framebuffer drawn into again (the UI paints over it).
   void BindPicture();
   // Copies the picture to the window's framebuffer (0) at the same size.
