@@ -427,6 +427,29 @@ TEST_F(RendererTest, AnObjectDestroyedAtTheEndOfAStepIsNotInThatFramesPicture) {
   EXPECT_EQ(stats().objects, 0);
 }
 
+// Medium and low draw the scene smaller and filter it up: the same picture, upright and over the
+// whole window, its edges a pixel or two softer. A red strip from the middle of the view to near
+// its top (rows 12 to 90 of 180) over the blue background.
+TEST_F(RendererTest, ASmallerSceneIsFilteredUpUprightOverTheWholePicture) {
+  AddCamera({0, 0, -2});
+  AddLook(kBlue, Color{1, 1, 1, 1});
+  AddShape(PrimitiveType::Quad, {0, 0.5f, 0}, {20, 1, 1}, Color{1, 0, 0, 1})->unlit = true;
+  const Rgb red{255, 0, 0};
+  const Rgb blue{32, 80, 192};
+  for (auto quality : {engine::GraphicsQuality::High, engine::GraphicsQuality::Medium,
+                       engine::GraphicsQuality::Low}) {
+    engine::QualitySettings::SetLevel(quality);
+    Draw();
+    const char* what = engine::QualitySettings::Name(quality);
+    for (const auto& [x, y] : {std::pair{160, 50}, {4, 86}, {315, 16}})
+      EXPECT_TRUE(Near(At(x, y), red, 2)) << what << " at " << x << ", " << y << Show(At(x, y));
+    for (const auto& [x, y] :
+         {std::pair{160, 6}, {160, 95}, {2, 2}, {317, 177}, {317, 2}, {2, 177}})
+      EXPECT_TRUE(Near(At(x, y), blue, 2)) << what << " at " << x << ", " << y << Show(At(x, y));
+  }
+  engine::QualitySettings::SetLevel(engine::GraphicsQuality::High);
+}
+
 // Texture rows are stored from the top: the top row shows at the top of a quad facing the
 // camera. Changed pixels are uploaded again.
 TEST_F(RendererTest, TexturesShowUprightAndFollowTheirChanges) {

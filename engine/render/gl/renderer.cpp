@@ -102,6 +102,8 @@ struct Renderer::Impl {
   std::unordered_map<int, MeshProgram> meshPrograms;  // by MeshVariant::Key
   std::uint64_t frame = 0;
   std::unique_ptr<GlProgram> particle;
+  std::unique_ptr<GlProgram> upscale;
+  GLuint linearSampler = 0;  // the upscale's: the pictures themselves sample nearest
   std::map<std::string, std::unique_ptr<GlProgram>, std::less<>> effects;
   std::set<std::string, std::less<>> warnedShaders;
   const GlProgram* builtinColorAdjust = nullptr;  // none once a caller replaces it
@@ -173,6 +175,13 @@ struct Renderer::Impl {
     effects[RenderState::kColorAdjustShader] = std::make_unique<GlProgram>(
         RenderState::kColorAdjustShader, shaders::kFullScreenVertex, shaders::kColorAdjustFragment);
     builtinColorAdjust = effects[RenderState::kColorAdjustShader].get();
+    upscale = std::make_unique<GlProgram>("upscale", shaders::kFullScreenVertex,
+                                          shaders::kUpscaleFragment);
+    glGenSamplers(1, &linearSampler);
+    glSamplerParameteri(linearSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(linearSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(linearSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(linearSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -203,6 +212,7 @@ struct Renderer::Impl {
     glDeleteBuffers(1, &particleBuffer);
     glDeleteVertexArrays(1, &particleVao);
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteSamplers(1, &linearSampler);
   }
 
   // --- the shadow map ---
@@ -519,6 +529,27 @@ struct Renderer::Impl {
     return out;
   }
 
+  // Filters `source` up into `target` (bound at its own size) with one full-screen triangle.
+  // Not glBlitFramebuffer: llvmpipe's blit waits on the game's thread for the scene to be
+  // rasterised, and then rasterises the copy more slowly (about a millisecond a frame at medium).
+  void Upscale(const RenderTarget& source, const RenderTarget& target) {
+    target.Bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    upscale->Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.colorTexture());
+    glBindSampler(0, linearSampler);
+    glUniform1i(upscale->Uniform("uPicture"), 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    ++stats.drawCalls;
+  }
+
   // Draws the scene's picture through `passes`, alternating between two targets.
   void RunEffects(const std::vector<const Material*>& passes, int width, int height) {
     if (passes.empty()) return;
@@ -614,12 +645,7 @@ void Renderer::Draw() {
     } else {
       m.full.Ensure(width, height, DepthFormat::None);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.picture->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer());
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    ++m.stats.drawCalls;
+    m.Upscale(*m.picture, *target);
     m.picture = target;
   }
   m.picture->Bind();  // the UI paints over it

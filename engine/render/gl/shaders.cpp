@@ -247,6 +247,15 @@ void main() {
 }
 )";
 
+const char* const kUpscaleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uPicture, vUv);
+}
+)";
+
 const char* const kColorAdjustFragment = R"(
 uniform sampler2D _MainTex;
 uniform float _Brightness;

@@ -27,6 +27,8 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 // A triangle that covers the screen, drawn with three vertices and no buffers.
 extern const char* const kFullScreenVertex;
+// Filters a smaller picture (uPicture, linear sampling) up to the target's size.
+extern const char* const kUpscaleFragment;
 extern const char* const kColorAdjustFragment;
 
 }  // namespace engine::shaders
