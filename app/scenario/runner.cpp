@@ -295,9 +295,10 @@ void Runner::Start(const Command& c) {
   }
   if (windowed_) {
     WindowSettings w;
-    w.vsync = false;          // the fixed step, as fast as the window draws
-    w.sound = false;          // the null back end: sounds are checked as headless
-    w.captureCursor = false;  // the script moves the view; the cursor stays the player's
+    w.vsync = false;              // the fixed step, as fast as the window draws
+    w.sound = false;              // the null back end: sounds are checked as headless
+    w.captureCursor = false;      // the script moves the view; the cursor stays the player's
+    w.keysWithFreeCursor = true;  // and walks with W/A/S/D, as headless
     try {
       window_ = std::make_unique<GameWindow>(*session_, w);
     } catch (const std::exception& e) {

@@ -397,7 +397,8 @@ struct GameWindow::Impl {
     }
     firstPerson = now;
     if (settings.controlsHint) hint.Update(now, dt);
-    r.Service<engine::CharacterInputSource>().readKeysAndMouse = captured;
+    r.Service<engine::CharacterInputSource>().readKeysAndMouse =
+        captured || settings.keysWithFreeCursor;
     // Touches are set only around a touch, so other writers (scripts) keep theirs otherwise.
     if (!fingers.empty() || touchedLastFrame) {
       std::vector<engine::Touch> touches = fingers.Take();

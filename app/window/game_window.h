@@ -31,13 +31,18 @@ struct WindowSettings {
   // Capture the cursor whenever the view becomes a first-person character's (the cell) and free
   // it when it stops being one (menus); Tab switches in between. Off: free until Tab.
   bool captureCursor = true;
+  // The character reads the keys with the cursor free too: a scenario's script walks with W and
+  // clicks the interface, so its window keeps the cursor free. Off: only a captured cursor walks.
+  bool keysWithFreeCursor = false;
   bool sound = true;  // SDL2_mixer; off keeps the null back end
   // The controls along the bottom for a while each time the view becomes the player's.
   bool controlsHint = true;
   // An OpenGL ES 3.0 context (the phone's API) instead of OpenGL 3.3 core.
   bool gles = false;
-  // A player who never chose a graphics quality gets medium on a software rasteriser, where high
-  // falls short of 120 frames a second (the game's own window; tests and screenshots keep high).
+  // A player who never chose a graphics quality gets medium on a software rasteriser: a quarter
+  // less of the rasteriser's work a frame than high, which on a machine with fewer cores than the
+  // 15 measured on falls short of 120 frames a second (the game's own window; tests and
+  // screenshots keep high).
   bool autoQuality = false;
   engine::RendererSettings renderer;
 };

@@ -40,7 +40,9 @@ Behaviour::~Behaviour() {
     rt.UnregisterUpdate(this);
     rt.routines().StopAll(owner_key());
     rt.invokes().CancelAll(owner_key());
-    std::erase(rt.start_queue_, this);
+    // Only a behaviour still waiting for its Start is in the queue: tearing down a scene of
+    // started ones does not walk it once per behaviour.
+    if (start_queued_) std::erase(rt.start_queue_, this);
   }
 }
 
