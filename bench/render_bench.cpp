@@ -36,6 +36,15 @@ void BootCell(GameSession& session, bool guide = false) {
     session.Step(1.0 / 60.0);
 }
 
+// A window's first frames pay for compiling: the driver builds its shaders for each state they
+// meet (seconds on a software rasteriser whose shader cache is empty, as on a fresh machine).
+// Without these frames a cold run times only the first frame, once, and calls it the frame's
+// cost. The cost to the first frame is the start row's.
+void WarmUp(GameWindow& window) {
+  for (int i = 0; i < 30; ++i)
+    window.Frame(1.0 / 60.0);
+}
+
 // cached: 0 every frame walks the scenes, 1 the renderer's way (the last walk reused while the
 // scene's structure is unchanged, as in a still or moving cell).
 void BM_GatherCellDrawList(benchmark::State& state) {
@@ -61,6 +70,7 @@ void BM_CellWindowFrame(benchmark::State& state) {
   engine::QualitySettings::SetLevel(static_cast<engine::GraphicsQuality>(state.range(1)));
   GameWindow window(*session, HiddenWindow(state.range(0) != 0));
   BootCell(*session, state.range(2) != 0);
+  WarmUp(window);
   for (auto _ : state)
     window.Frame(1.0 / 60.0);
   state.counters["toWindow"] = window.renderer().stats().toWindow ? 1 : 0;
@@ -95,6 +105,7 @@ void BM_CellWindowFrameShadow(benchmark::State& state) {
   if (mode == 3) w.renderer.softShadows = false;
   GameWindow window(*session, w);
   BootCell(*session);
+  WarmUp(window);
   engine::Transform* table = engine::GameObject::Find("Cell/桌子")->transform();
   const engine::Vec3 at = table->position();
   int shadowPasses = 0;
@@ -129,6 +140,7 @@ void BM_WindowClearPresent(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   auto session = CellSession();
   GameWindow window(*session, HiddenWindow(false));
+  WarmUp(window);
   for (auto _ : state)
     window.Frame(1.0 / 60.0);
   state.counters["fps"] =
