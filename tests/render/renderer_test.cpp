@@ -565,7 +565,8 @@ TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
 }
 
 // The shadow map is drawn again only when a caster or the light moved: a still scene, whatever
-// the camera does, keeps it.
+// the camera does, keeps it, and so does a caster moving where its shadow can fall on nothing
+// the lamp lights (beyond its range, behind it).
 TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
   auto* cam = AddCamera({0, 0, -4});
   AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
@@ -588,6 +589,19 @@ TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
   box->castShadows = false;
   Frame();
   EXPECT_EQ(stats().shadowPasses, 1) << "the box stopped casting";
+
+  // The lamp reaches 10 m.
+  auto* far = AddShape(PrimitiveType::Cube, {0, 0, 12}, Vec3(0.3f), Color::White());
+  auto* behind = AddShape(PrimitiveType::Sphere, {0, 0, -2}, Vec3(0.3f), Color::White());
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 0) << "casters added beyond the range and behind the lamp";
+  far->transform()->SetPosition({0.3f, 0, 12});
+  behind->transform()->SetPosition({0.3f, 0, -2});
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 0) << "casters moved beyond the range and behind the lamp";
+  far->transform()->SetPosition({0.3f, 0, 1});
+  Frame();
+  EXPECT_EQ(stats().shadowPasses, 1) << "a caster came within range";
 }
 
 // The lamp's shadow is looked up only where its map can answer: a box behind the lamp, beyond a

@@ -66,6 +66,8 @@ void ShadowMap::Make(int size) {
   }
   drawn_.clear();
   drawnMeshes_.clear();
+  drawnAll_.clear();
+  drawnAllMeshes_.clear();
 }
 
 bool ShadowMap::Covers(const Bounds& worldBox) const {
@@ -114,21 +116,48 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   lightPosition_ = l.position;
   texelAtOneMetre_ = 2.0f * std::tan(half) / static_cast<float>(size);
 
-  // What the map would hold now; nothing to draw when it is what it holds.
-  scratch_.assign(glm::value_ptr(viewProjection), glm::value_ptr(viewProjection) + 16);
-  scratchMeshes_.clear();
-  auto pack = [this](const std::vector<MeshBatch>& batches) {
-    for (const MeshBatch& b : batches) {
-      if (!b.castShadows || b.unlit) continue;
-      scratchMeshes_.emplace_back(b.mesh, b.instances.size());
-      for (const InstanceData& i : b.instances) {
-        const float* m = glm::value_ptr(i.model);
-        scratch_.insert(scratch_.end(), m, m + 16);
+  // What the map would hold now; nothing to draw when it is what it holds. First every caster
+  // as it stands (a still cell: one compare), then, when something moved, only the casters that
+  // can shadow a lit point: in the light's cone and within its range (a shadow falls farther
+  // from the light than its caster, where a point light lights nothing). What moves beyond (the
+  // guard at the far end of the corridor) draws nothing into the map. The range is taken a
+  // twentieth longer: a look-up is made from a point moved off its surface, and from texels
+  // around it.
+  const Frustum cone = Frustum::FromViewProjection(viewProjection);
+  const float reach = l.range * 1.05f;
+  auto canCast = [&](const Bounds& world) {
+    return DistanceTo(world, l.position) < reach && cone.Intersects(world);
+  };
+  const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
+  auto pack = [&](bool castersOnly, std::vector<float>& key,
+                  std::vector<std::pair<const void*, std::size_t>>& keyMeshes) {
+    key.assign(glm::value_ptr(viewProjection), glm::value_ptr(viewProjection) + 16);
+    keyMeshes.clear();
+    for (const auto* batches : {&dl.opaque, &dl.transparent}) {
+      for (const MeshBatch& b : *batches) {
+        if (!b.castShadows || b.unlit) continue;
+        Bounds local{};
+        if (castersOnly) {
+          local = meshes.Get(*b.mesh).bounds;
+          // A dig-site block taken away just outside opens faces of its neighbours inside.
+          if (b.mesh == cube) local = {local.min - local.size(), local.max + local.size()};
+        }
+        std::size_t count = 0;
+        for (const InstanceData& i : b.instances) {
+          if (castersOnly && !canCast(TransformBounds(local, i.model))) continue;
+          const float* m = glm::value_ptr(i.model);
+          key.insert(key.end(), m, m + 16);
+          ++count;
+        }
+        if (count > 0 || !castersOnly) keyMeshes.emplace_back(b.mesh, count);
       }
     }
   };
-  pack(dl.opaque);
-  pack(dl.transparent);
+  pack(false, scratch_, scratchMeshes_);
+  if (scratch_ == drawnAll_ && scratchMeshes_ == drawnAllMeshes_) return false;
+  drawnAll_.swap(scratch_);
+  drawnAllMeshes_.swap(scratchMeshes_);
+  pack(true, scratch_, scratchMeshes_);
   if (scratch_ == drawn_ && scratchMeshes_ == drawnMeshes_) return false;
 
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -158,14 +187,12 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
     }
   }
   SplitLatticeCubes(casters, &lattice_);
-  // Only what the light's cone holds can cast into the map (the ceiling, behind the lamp, not).
-  const Frustum cone = Frustum::FromViewProjection(viewProjection);
+  // Only what can shadow a lit point is drawn (the ceiling, behind the lamp, not).
   packed_.clear();
   for (MeshBatch& b : casters.opaque) {
     const Bounds local = meshes.Get(*b.mesh).bounds;
-    std::erase_if(b.instances, [&](const InstanceData& i) {
-      return !cone.Intersects(TransformBounds(local, i.model));
-    });
+    std::erase_if(b.instances,
+                  [&](const InstanceData& i) { return !canCast(TransformBounds(local, i.model)); });
     for (const InstanceData& i : b.instances) {
       const float* m = glm::value_ptr(i.model);
       packed_.insert(packed_.end(), m, m + 16);

@@ -3,7 +3,8 @@
 // texture compares depths itself (a look-up answers lit or not, blended over 2 x 2 texels).
 //
 // The map is drawn again only when something in it changed: the light, the map's size or any
-// shadow caster's mesh or place. A still cell costs no shadow pass, whatever the camera does.
+// shadow caster's mesh or place inside the light's cone (a caster moving outside it, or out of
+// it and back out, draws nothing). A still cell costs no shadow pass, whatever the camera does.
 // Needs a current context for its whole life; no GL type appears here.
 #pragma once
 
@@ -59,9 +60,13 @@ class ShadowMap {
   Vec3 lightPosition_{0.0f};
   float texelAtOneMetre_ = 0.0f;
   int drawCalls_ = 0;
-  // What the map holds: the light's matrix, then each caster batch's mesh and matrices.
+  // What the map holds: the light's matrix, then each caster batch's mesh and the matrices of
+  // its instances in the light's cone.
   std::vector<float> drawn_;
   std::vector<std::pair<const void*, std::size_t>> drawnMeshes_;  // mesh, instances
+  // The same with every caster, in or out of the cone, as of the last check.
+  std::vector<float> drawnAll_;
+  std::vector<std::pair<const void*, std::size_t>> drawnAllMeshes_;
   std::vector<float> scratch_;
   std::vector<float> packed_;  // the matrices drawn
   std::vector<std::pair<const void*, std::size_t>> scratchMeshes_;
