@@ -604,6 +604,34 @@ TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
   EXPECT_EQ(stats().shadowPasses, 1) << "a caster came within range";
 }
 
+// A map drawn again only where its casters moved holds what one drawn whole would: the pictures
+// are the same to the byte. The lamp moving draws it whole.
+TEST_F(RendererTest, AShadowMapDrawnAgainInPartIsTheOneDrawnWhole) {
+  AddCamera({0, 0, -4});
+  AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+  AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
+  auto* box = AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color::White());
+  AddShape(PrimitiveType::Sphere, {-0.6f, 0.3f, 0.8f}, Vec3(0.4f), Color::White());
+  GameObject* lamp = GameObject::Create("Lamp");
+  lamp->transform()->SetPosition({0, 0, -1});
+  lamp->AddComponent<engine::Light>()->shadows = true;
+  Frame();
+  const int whole = stats().shadowTexels;
+  ASSERT_GT(whole, 0);
+  box->transform()->SetPosition({0.56f, 0.04f, 0.4f});
+  Draw();
+  EXPECT_EQ(stats().shadowPasses, 1);
+  EXPECT_GT(stats().shadowTexels, 0);
+  EXPECT_LT(stats().shadowTexels * 8, whole) << "the box is over a small part of the map";
+  const std::vector<std::uint8_t> inPart = picture;
+  lamp->transform()->SetPosition({0, 0.1f, -1});
+  Frame();
+  lamp->transform()->SetPosition({0, 0, -1});
+  Draw();
+  EXPECT_EQ(stats().shadowTexels, whole);
+  EXPECT_TRUE(inPart == picture) << "the map drawn in part differs from the map drawn whole";
+}
+
 // The lamp's shadow is looked up only where its map can answer: a box behind the lamp, beyond a
 // side of its cone or past its range needs no look-up (every look-up there answers lit), a box in
 // the cone or across its edge does.

@@ -227,6 +227,7 @@ struct Renderer::Impl {
     if (shadow == nullptr) shadow = std::make_unique<ShadowMap>();
     if (shadow->Update(dl, size, meshes)) {
       ++stats.shadowPasses;
+      stats.shadowTexels += shadow->drawnTexels();
       stats.drawCalls += shadow->drawCalls();
     }
   }

@@ -44,6 +44,7 @@ struct RenderStats {
   int imageEffects = 0;   // effects whose material the frame went through
   int effectPasses = 0;   // full-screen passes drawn for them (an identity one is skipped)
   int shadowPasses = 0;   // 1 when the shadow map was drawn this frame (it is kept while still)
+  int shadowTexels = 0;   // of the map, texels drawn: only where casters moved, when they were few
   bool toWindow = false;  // the picture is the window's framebuffer (drawn or scaled into it)
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,18 @@ namespace engine {
 namespace {
 
 constexpr float kNear = 0.05f;  // the bulb's own glass is closer and casts nothing
+// Around a changed region: rasterising rounds to texels, and a look-up's filter reads one more.
+constexpr int kTexelMargin = 2;
+// A dig-site block taken away opens faces of its neighbours: a cube's box counts three times
+// its size wherever a change is placed.
+Bounds ChangeBounds(const Mesh* mesh, MeshCache& meshes) {
+  Bounds local = meshes.Get(*mesh).bounds;
+  if (mesh == Mesh::Primitive(PrimitiveType::Cube)) {
+    const Vec3 size = local.size();
+    local = {local.min - size, local.max + size};
+  }
+  return local;
+}
 
 }  // namespace
 
@@ -96,8 +109,53 @@ bool ShadowMap::Covers(const Bounds& worldBox) const {
   return !(behind || left || right || below || above || beyond);
 }
 
+// Where the casters that moved since the map was drawn were and are, in texels, when the map
+// holds the same light and the same casters in the same order (false: draw it whole). A texel
+// depends only on the casters over it, so drawing the rest again would change nothing.
+bool ShadowMap::ChangedTexels(MeshCache& meshes, TexelRect& rect) const {
+  if (drawn_.size() != scratch_.size() || drawnMeshes_ != scratchMeshes_ || drawn_.empty() ||
+      !std::equal(drawn_.begin(), drawn_.begin() + 16, scratch_.begin())) {
+    return false;
+  }
+  Vec2 lo{std::numeric_limits<float>::max()};
+  Vec2 hi{std::numeric_limits<float>::lowest()};
+  std::size_t k = 16;
+  for (const auto& [mesh, count] : scratchMeshes_) {
+    const Bounds local = ChangeBounds(mesh, meshes);
+    for (std::size_t n = 0; n < count; ++n, k += 16) {
+      if (std::equal(drawn_.begin() + static_cast<std::ptrdiff_t>(k),
+                     drawn_.begin() + static_cast<std::ptrdiff_t>(k + 16),
+                     scratch_.begin() + static_cast<std::ptrdiff_t>(k))) {
+        continue;
+      }
+      for (const float* m : {drawn_.data() + k, scratch_.data() + k}) {
+        const Bounds world = TransformBounds(local, glm::make_mat4(m));
+        for (int c = 0; c < 8; ++c) {
+          const Vec4 p = worldToMap_ * Vec4((c & 1) != 0 ? world.max.x : world.min.x,
+                                            (c & 2) != 0 ? world.max.y : world.min.y,
+                                            (c & 4) != 0 ? world.max.z : world.min.z, 1.0f);
+          if (p.w < kNear) return false;  // reaching round the light: the whole map
+          lo = glm::min(lo, Vec2(p) / p.w);
+          hi = glm::max(hi, Vec2(p) / p.w);
+        }
+      }
+    }
+  }
+  const float size = static_cast<float>(size_);
+  auto texel = [size](float t, int margin) {
+    return static_cast<int>(
+        std::clamp(std::floor(t * size) + static_cast<float>(margin), 0.0f, size));
+  };
+  rect = {texel(lo.x, -kTexelMargin), texel(lo.y, -kTexelMargin), texel(hi.x, kTexelMargin + 1),
+          texel(hi.y, kTexelMargin + 1)};
+  if (rect.x1 <= rect.x0 || rect.y1 <= rect.y0) rect = {};
+  // Past half the map the casters' culling saves little: draw it whole.
+  return rect.area() * 2 < size_ * size_;
+}
+
 bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   drawCalls_ = 0;
+  drawnTexels_ = 0;
   if (size != size_) Make(size);
   const MainLightData& l = dl.mainLight;
   // Up must not run along the view; any other direction does.
@@ -128,20 +186,14 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   auto canCast = [&](const Bounds& world) {
     return DistanceTo(world, l.position) < reach && cone.Intersects(world);
   };
-  const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube);
   auto pack = [&](bool castersOnly, std::vector<float>& key,
-                  std::vector<std::pair<const void*, std::size_t>>& keyMeshes) {
+                  std::vector<std::pair<const Mesh*, std::size_t>>& keyMeshes) {
     key.assign(glm::value_ptr(viewProjection), glm::value_ptr(viewProjection) + 16);
     keyMeshes.clear();
     for (const auto* batches : {&dl.opaque, &dl.transparent}) {
       for (const MeshBatch& b : *batches) {
         if (!b.castShadows || b.unlit) continue;
-        Bounds local{};
-        if (castersOnly) {
-          local = meshes.Get(*b.mesh).bounds;
-          // A dig-site block taken away just outside opens faces of its neighbours inside.
-          if (b.mesh == cube) local = {local.min - local.size(), local.max + local.size()};
-        }
+        const Bounds local = castersOnly ? ChangeBounds(b.mesh, meshes) : Bounds{};
         std::size_t count = 0;
         for (const InstanceData& i : b.instances) {
           if (castersOnly && !canCast(TransformBounds(local, i.model))) continue;
@@ -159,10 +211,36 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   drawnAllMeshes_.swap(scratchMeshes_);
   pack(true, scratch_, scratchMeshes_);
   if (scratch_ == drawn_ && scratchMeshes_ == drawnMeshes_) return false;
+  TexelRect part;
+  const bool inPart = ChangedTexels(meshes, part);
+  if (inPart && part.area() == 0) {  // what moved stays off the map
+    drawn_.swap(scratch_);
+    drawnMeshes_.swap(scratchMeshes_);
+    return false;
+  }
+  // Drawn in part, the casters are those over the part: the map's frustum narrowed to it.
+  Frustum over = cone;
+  if (inPart) {
+    const float s = static_cast<float>(size_);
+    const Vec2 a0 = Vec2(part.x0, part.y0) * (2.0f / s) - 1.0f;
+    const Vec2 a1 = Vec2(part.x1, part.y1) * (2.0f / s) - 1.0f;
+    Mat4 narrow(1.0f);
+    for (int c = 0; c < 2; ++c) {
+      narrow[c][c] = 2.0f / (a1[c] - a0[c]);
+      narrow[3][c] = -(a0[c] + a1[c]) / (a1[c] - a0[c]);
+    }
+    over = Frustum::FromViewProjection(narrow * viewProjection);
+  }
+  drawnTexels_ = inPart ? part.area() : size_ * size_;
 
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glViewport(0, 0, size_, size_);
-  glDisable(GL_SCISSOR_TEST);
+  if (inPart) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   if (epoxy_is_desktop_gl()) {
@@ -191,8 +269,10 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   packed_.clear();
   for (MeshBatch& b : casters.opaque) {
     const Bounds local = meshes.Get(*b.mesh).bounds;
-    std::erase_if(b.instances,
-                  [&](const InstanceData& i) { return !canCast(TransformBounds(local, i.model)); });
+    std::erase_if(b.instances, [&](const InstanceData& i) {
+      const Bounds world = TransformBounds(local, i.model);
+      return !canCast(world) || !over.Intersects(world);
+    });
     for (const InstanceData& i : b.instances) {
       const float* m = glm::value_ptr(i.model);
       packed_.insert(packed_.end(), m, m + 16);
@@ -232,6 +312,7 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
   drawn_.swap(scratch_);
   drawnMeshes_.swap(scratchMeshes_);
   return true;

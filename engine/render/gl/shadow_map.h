@@ -47,9 +47,17 @@ class ShadowMap {
   // every look-up answers lit: such a box needs no look-up at all.
   bool Covers(const Bounds& worldBox) const;
   int drawCalls() const { return drawCalls_; }
+  // Texels the last Update drew: the whole map, or only where the casters that moved were and
+  // are (0 when it was current).
+  int drawnTexels() const { return drawnTexels_; }
 
  private:
+  struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 past the end
+    int area() const { return (x1 - x0) * (y1 - y0); }
+  };
   void Make(int size);
+  bool ChangedTexels(MeshCache& meshes, TexelRect& rect) const;
 
   unsigned fbo_ = 0;
   unsigned depth_ = 0;
@@ -60,16 +68,17 @@ class ShadowMap {
   Vec3 lightPosition_{0.0f};
   float texelAtOneMetre_ = 0.0f;
   int drawCalls_ = 0;
+  int drawnTexels_ = 0;
   // What the map holds: the light's matrix, then each caster batch's mesh and the matrices of
   // its instances in the light's cone.
   std::vector<float> drawn_;
-  std::vector<std::pair<const void*, std::size_t>> drawnMeshes_;  // mesh, instances
+  std::vector<std::pair<const Mesh*, std::size_t>> drawnMeshes_;  // mesh, instances
   // The same with every caster, in or out of the cone, as of the last check.
   std::vector<float> drawnAll_;
-  std::vector<std::pair<const void*, std::size_t>> drawnAllMeshes_;
+  std::vector<std::pair<const Mesh*, std::size_t>> drawnAllMeshes_;
   std::vector<float> scratch_;
   std::vector<float> packed_;  // the matrices drawn
-  std::vector<std::pair<const void*, std::size_t>> scratchMeshes_;
+  std::vector<std::pair<const Mesh*, std::size_t>> scratchMeshes_;
   LatticeCache lattice_;  // the casters' dig-site faces, while its blocks stay as they are
 };
 
