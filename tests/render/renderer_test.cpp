@@ -33,6 +33,8 @@ using engine::GameObject;
 using engine::PrimitiveType;
 using engine::Vec3;
 
+constexpr Color kBlue{32.0f / 255, 80.0f / 255, 192.0f / 255, 1};
+
 class RendererTest : public WindowTest {
  protected:
   // Looks along +Z from `at`.
@@ -53,6 +55,23 @@ class RendererTest : public WindowTest {
     r->color = color;
     return r;
   }
+  // A camera at z -4 looking at a white wall at z 2, a small box before the wall and a lamp
+  // with a shadow between the camera and the box.
+  struct ShadowScene {
+    engine::Camera* camera;
+    engine::MeshRenderer* box;
+    GameObject* lamp;
+  };
+  ShadowScene AddShadowScene() {
+    auto* cam = AddCamera({0, 0, -4});
+    AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
+    AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
+    auto* box = AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color::White());
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition({0, 0, -1});
+    lamp->AddComponent<engine::Light>()->shadows = true;
+    return {cam, box, lamp};
+  }
   engine::RenderSettings* AddLook(Color background, Color ambient) {
     auto* s = GameObject::Create("Look")->AddComponent<engine::RenderSettings>();
     s->background = background;
@@ -61,8 +80,6 @@ class RendererTest : public WindowTest {
   }
   const engine::RenderStats& stats() { return window->renderer().stats(); }
 };
-
-constexpr Color kBlue{32.0f / 255, 80.0f / 255, 192.0f / 255, 1};
 
 TEST_F(RendererTest, RedCubeShowsWhereItIsAndTheBackgroundElsewhere) {
   session->BootScene(std::string(BURROW_TEST_FIXTURES) + "/render/red_cube.scene.json");
@@ -568,13 +585,7 @@ TEST_F(RendererTest, MainLightCastsOneShadowUnlessSwitchedOff) {
 // the camera does, keeps it, and so does a caster moving where its shadow can fall on nothing
 // the lamp lights (beyond its range, behind it).
 TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
-  auto* cam = AddCamera({0, 0, -4});
-  AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
-  AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
-  auto* box = AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color::White());
-  GameObject* lamp = GameObject::Create("Lamp");
-  lamp->transform()->SetPosition({0, 0, -1});
-  lamp->AddComponent<engine::Light>()->shadows = true;
+  const auto [cam, box, lamp] = AddShadowScene();
   Frame();
   EXPECT_EQ(stats().shadowPasses, 1);
   cam->transform()->SetPosition({0.2f, 0, -4});
@@ -607,14 +618,8 @@ TEST_F(RendererTest, ShadowMapIsRedrawnOnlyWhenItsCastersMove) {
 // A map drawn again only where its casters moved holds what one drawn whole would: the pictures
 // are the same to the byte. The lamp moving draws it whole.
 TEST_F(RendererTest, AShadowMapDrawnAgainInPartIsTheOneDrawnWhole) {
-  AddCamera({0, 0, -4});
-  AddLook(kBlue, Color{0.1f, 0.1f, 0.1f, 1});
-  AddShape(PrimitiveType::Cube, {0, 0, 2}, {20, 20, 0.2f}, Color::White());
-  auto* box = AddShape(PrimitiveType::Cube, {0.5f, 0, 0.4f}, Vec3(0.3f), Color::White());
+  const auto [cam, box, lamp] = AddShadowScene();
   AddShape(PrimitiveType::Sphere, {-0.6f, 0.3f, 0.8f}, Vec3(0.4f), Color::White());
-  GameObject* lamp = GameObject::Create("Lamp");
-  lamp->transform()->SetPosition({0, 0, -1});
-  lamp->AddComponent<engine::Light>()->shadows = true;
   Frame();
   const int whole = stats().shadowTexels;
   ASSERT_GT(whole, 0);

@@ -218,7 +218,7 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
     drawnMeshes_.swap(scratchMeshes_);
     return false;
   }
-  // Drawn in part, the casters are those over the part: the map's frustum narrowed to it.
+  // Drawn in part, the casters are also those over the part: the map's frustum narrowed to it.
   Frustum over = cone;
   if (inPart) {
     const float s = static_cast<float>(size_);
@@ -271,7 +271,7 @@ bool ShadowMap::Update(const DrawList& dl, int size, MeshCache& meshes) {
     const Bounds local = meshes.Get(*b.mesh).bounds;
     std::erase_if(b.instances, [&](const InstanceData& i) {
       const Bounds world = TransformBounds(local, i.model);
-      return !canCast(world) || !over.Intersects(world);
+      return !canCast(world) || (inPart && !over.Intersects(world));
     });
     for (const InstanceData& i : b.instances) {
       const float* m = glm::value_ptr(i.model);

@@ -3,8 +3,9 @@
 // texture compares depths itself (a look-up answers lit or not, blended over 2 x 2 texels).
 //
 // The map is drawn again only when something in it changed: the light, the map's size or any
-// shadow caster's mesh or place inside the light's cone (a caster moving outside it, or out of
-// it and back out, draws nothing). A still cell costs no shadow pass, whatever the camera does.
+// shadow caster's mesh or place where it can shadow a lit point (in the light's cone and within
+// its reach; a caster moving elsewhere draws nothing), and then only under the casters that
+// moved when nothing else changed. A still cell costs no shadow pass, whatever the camera does.
 // Needs a current context for its whole life; no GL type appears here.
 #pragma once
 
@@ -70,10 +71,10 @@ class ShadowMap {
   int drawCalls_ = 0;
   int drawnTexels_ = 0;
   // What the map holds: the light's matrix, then each caster batch's mesh and the matrices of
-  // its instances in the light's cone.
+  // its instances that can shadow a lit point (batches with none left out).
   std::vector<float> drawn_;
   std::vector<std::pair<const Mesh*, std::size_t>> drawnMeshes_;  // mesh, instances
-  // The same with every caster, in or out of the cone, as of the last check.
+  // The same with every caster, wherever it is, as of the last check.
   std::vector<float> drawnAll_;
   std::vector<std::pair<const Mesh*, std::size_t>> drawnAllMeshes_;
   std::vector<float> scratch_;
